@@ -1,0 +1,182 @@
+#include "backends/sdl/sdl_platform.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "backends/sdl/key_codes.h"
+#include "stage/surface.h"
+
+namespace daxo {
+namespace {
+
+volatile std::sig_atomic_t g_close_signal = 0;
+
+extern "C" void OnCloseSignal(int) { g_close_signal = 1; }
+
+constexpr Uint32 kWindowFill = 0x000000;  // where the stage does not cover the window
+
+// The shift-state argument of the key events: 1 Shift, 2 Ctrl, 4 Alt.
+int16_t ShiftState(Uint16 mod) {
+  return static_cast<int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |
+                              ((mod & KMOD_ALT) ? 4 : 0));
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() : lock_(InstanceLock::DefaultPath()) {
+  // A close request from the terminal or the session ends the game the way
+  // Escape does, so the display and the cursor are handed back.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+}
+
+SdlPlatform::~SdlPlatform() {
+  UnloadWindow();
+  SDL_Quit();
+}
+
+uint32_t SdlPlatform::Milliseconds() {
+  // Milliseconds since the system started, like the clock the game was made for.
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+}
+
+void SdlPlatform::CreateMainWindow(const Image& icon, Surface& pic) {
+  // The real window appears only when shown, so a second copy that ends at once
+  // never flashes onto the screen.
+  icon_ = &icon;
+  pic_ = &pic;
+}
+
+void SdlPlatform::ShowWindow() {
+  if (window_) return;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+  const int w = mode.w > 0 ? mode.w : Surface::kWidth;
+  const int h = mode.h > 0 ? mode.h : Surface::kHeight;
+  window_ = SDL_CreateWindow("DAXO", 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+  if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  if (icon_ && icon_->width > 0) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon_->pixels.data()), icon_->width,
+                                                        icon_->height, 32, icon_->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic_->image().pixels.data()), Surface::kWidth,
+                                              Surface::kHeight, 32, Surface::kWidth * 4, SDL_PIXELFORMAT_RGB888);
+  if (!frame_) throw std::runtime_error(std::string("cannot wrap the stage: ") + SDL_GetError());
+  SDL_RaiseWindow(window_);
+  exposed_ = true;
+}
+
+void SdlPlatform::UnloadWindow() {
+  if (frame_) SDL_FreeSurface(frame_);
+  frame_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+void SdlPlatform::ProcessMessages(WindowEvents& events) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN:  // automatic repeats arrive as further key-downs
+        events.KeyDown(VirtualKeyCode(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
+        break;
+      case SDL_KEYUP:
+        events.KeyUp(VirtualKeyCode(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
+        break;
+      case SDL_QUIT:
+        events.CloseRequested();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.CloseRequested();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          exposed_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (g_close_signal) events.CloseRequested();
+  if (window_ && pic_ && (pic_->changed() || exposed_)) Present();
+}
+
+void SdlPlatform::Present() {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return;
+  SDL_Rect stage{0, 0, Surface::kWidth, Surface::kHeight};
+  if (exposed_) {
+    // Only a new or uncovered window needs the plain fill around the stage.
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF,
+                                             kWindowFill & 0xFF));
+  }
+  SDL_BlitSurface(frame_, nullptr, target, &stage);
+  if (exposed_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, &stage, 1);
+  }
+  exposed_ = false;
+  pic_->mark_shown();
+}
+
+void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
+  if (g_close_signal) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms > 1000 ? 1000 : timeout_ms));
+}
+
+std::string SdlPlatform::ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  std::string folder = base ? base : ".";
+  SDL_free(base);
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+void SdlPlatform::ReportError(const std::string& message) { std::fprintf(stderr, "daxo: %s\n", message.c_str()); }
+
+int32_t SdlPlatform::ScreenCaps(int index) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
+  switch (index) {
+    case kHorzRes: return mode.w;
+    case kVertRes: return mode.h;
+    case kBitsPixel: return static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format));
+    default: return 0;
+  }
+}
+
+// Display modes are not switched yet: no mode is offered, so the game runs in the
+// desktop's mode with the stage at the top-left corner.
+int32_t SdlPlatform::EnumDisplayMode(int32_t, DisplaySettings&) { return 0; }
+int32_t SdlPlatform::ChangeDisplayMode(const DisplaySettings&, uint32_t) { return -1; }
+
+int32_t SdlPlatform::ShowMouseCursor(bool show) {
+  // A display count, as the system keeps it: visible while it is 0 or more.
+  cursor_count_ += show ? 1 : -1;
+  SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return cursor_count_;
+}
+
+// Sound is not played yet: every effect and every music command fails silently.
+bool SdlPlatform::PlaySoundFile(const std::string&, uint32_t) { return false; }
+uint32_t SdlPlatform::SendMusicCommand(const std::string&, std::string* answer, uint32_t) {
+  if (answer) answer->clear();
+  return 263;
+}
+bool SdlPlatform::ExecuteMusicCommand(const std::string&) { return false; }
+
+}  // namespace daxo

@@ -1,0 +1,52 @@
+#pragma once
+// The real platform: an SDL2 window, keyboard, clock and presentation.
+#include <SDL.h>
+
+#include <string>
+
+#include "backends/sdl/instance_lock.h"
+#include "platform/platform.h"
+#include "platform/random_source.h"
+
+namespace daxo {
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  uint32_t Milliseconds() override;
+  void CreateMainWindow(const Image& icon, Surface& pic) override;
+  void ShowWindow() override;
+  void UnloadWindow() override;
+  void ProcessMessages(WindowEvents& events) override;
+  void WaitMessage(uint32_t timeout_ms) override;
+  [[noreturn]] void EndProcess(int status) override { throw ProcessExit{status}; }
+  bool AnotherInstanceRunning() override { return lock_.HeldElsewhere(); }
+  std::string ProgramFolder() override;
+  void ReportError(const std::string& message) override;
+  int32_t ScreenCaps(int index) override;
+  int32_t EnumDisplayMode(int32_t mode_number, DisplaySettings& record) override;
+  int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) override;
+  int32_t ShowMouseCursor(bool show) override;
+  bool PlaySoundFile(const std::string& path, uint32_t flags) override;
+  uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
+  bool ExecuteMusicCommand(const std::string& command) override;
+  double Rnd() override { return random_.Next(); }
+
+ private:
+  void Present();
+
+  InstanceLock lock_;
+  FixedSeedRandom random_;
+  const Image* icon_ = nullptr;
+  Surface* pic_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // wraps the surface's pixels, no copy
+  bool exposed_ = false;
+  int cursor_count_ = 0;
+};
+
+}  // namespace daxo

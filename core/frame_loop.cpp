@@ -1,0 +1,104 @@
+#include "core/frame_loop.h"
+
+#include <exception>
+#include <string>
+
+#include "core/match.h"
+#include "core/title.h"
+#include "platform/display_mode.h"
+#include "platform/sound.h"
+
+namespace daxo {
+
+Game::Game(Platform& platform, const Pictures& pictures)
+    : sys(platform), pics(pictures), Pic(pictures.background), events(*this) {}
+
+int RunForm1(Game& g) {
+  g.sys.CreateMainWindow(g.pics.icon, g.Pic);
+  try {
+    Form_Load(g);
+  } catch (const ProcessExit& e) {
+    return e.status;
+  } catch (const std::exception& e) {
+    // The music, the display and the cursor are the player's: hand them back
+    // before reporting, however the loop was left.
+    if (!g.unloaded) {
+      try {
+        g.unloaded = true;
+        int16_t cancel = 0;
+        Form_Unload(g, cancel);
+        g.sys.UnloadWindow();
+      } catch (...) {
+      }
+    }
+    g.sys.ReportError(std::string("run-time error: ") + e.what());
+    return 1;
+  }
+  return 0;  // not reached: the loop only ends by ending the process
+}
+
+void Form_Load(Game& g) {
+  if (g.sys.AnotherInstanceRunning()) UnloadAndEnd(g, 0);
+  SetGameDisplay(g);
+  g.sys.ShowWindow();
+  PlayWav(g, "\\CLICK.WAV");
+  g.state.MODE = "TITLEIN";
+  LoopN(g);
+}
+
+void RunBranch(Game& g, const std::string& mode) {
+  if (mode == "DEMO") {
+    DemoBranch(g);
+  } else if (mode == "TITLE") {
+    TitleBranch(g);
+  } else if (mode == "TITLEIN") {
+    TitleInBranch(g);
+  } else if (mode == "GAMEIN") {
+    GameInBranch(g);
+  } else if (mode == "GAME") {
+    MatchFrame(g);
+  }
+}
+
+void LoopN(Game& g) {
+  for (;;) {
+    BgmCtl(g, 2);
+    const std::string mode = g.state.MODE;  // read once: a change acts from the next pass
+    RunBranch(g, mode);
+    if (g.after_branch) g.after_branch();
+    WaitTick(g, g.state.WAITMS);
+  }
+}
+
+void WaitTick(Game& g, const int16_t& ms) {
+  BgmCtl(g, 2);
+  GameState& s = g.state;
+  for (;;) {
+    g.sys.ProcessMessages(g.events);
+    // Elapsed time as an unsigned difference, so the wait survives the clock's wrap.
+    const uint32_t elapsed = g.sys.Milliseconds() - static_cast<uint32_t>(s.LASTTIME);
+    if (static_cast<int64_t>(elapsed) > ms) break;  // ms is read again on every test
+    // Sleep until the next event or the mark instead of spinning.
+    g.sys.WaitMessage(static_cast<uint32_t>(ms - static_cast<int64_t>(elapsed)) + 1);
+  }
+  s.LASTTIME = static_cast<int32_t>(g.sys.Milliseconds());
+}
+
+void Form_Unload(Game& g, int16_t& cancel) {
+  (void)cancel;  // never set: the unload always goes ahead
+  BgmCtl(g, 1);
+  RestoreDisplay(g);
+}
+
+void UnloadAndEnd(Game& g, int status) {
+  if (!g.unloaded) {
+    g.unloaded = true;
+    int16_t cancel = 0;
+    Form_Unload(g, cancel);
+    g.sys.UnloadWindow();
+  }
+  g.sys.EndProcess(status);
+  throw ProcessExit{status};  // a backend that came back still ends the program here
+}
+
+}  // namespace daxo

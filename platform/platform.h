@@ -1,0 +1,86 @@
+#pragma once
+// The one interface through which the game reaches the system: clock, window and
+// messages, display modes and cursor, sounds and music commands, single-instance
+// check, program folder, end of process, random source. The SDL2 backend and the
+// virtual backend implement it; the game code knows nothing else of the system.
+#include <cstdint>
+#include <string>
+
+#include "stage/image.h"
+
+namespace daxo {
+
+class Surface;
+
+// Thrown to end the process from wherever the game stands (inside the frame wait,
+// for Escape). Caught only at the top of the program.
+struct ProcessExit {
+  int status;
+};
+
+// Receives the window's events while messages are processed.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual void KeyDown(int16_t key_code, int16_t shift) = 0;  // also for each automatic repeat
+  virtual void KeyUp(int16_t key_code, int16_t shift) = 0;
+  virtual void CloseRequested() = 0;  // the system asks the window to close
+};
+
+// The display-settings record the mode enumeration fills and the mode change takes
+// back whole. `mode_id` is the backend's own handle for the mode.
+struct DisplaySettings {
+  uint32_t dmFields = 0;
+  uint32_t dmBitsPerPel = 0;
+  uint32_t dmPelsWidth = 0;
+  uint32_t dmPelsHeight = 0;
+  uint32_t dmDisplayFrequency = 0;
+  int32_t mode_id = 0;
+};
+
+// Screen capability indexes, as the system numbers them.
+constexpr int kHorzRes = 8;
+constexpr int kVertRes = 10;
+constexpr int kBitsPixel = 12;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Milliseconds since the system started; wraps at 2^32.
+  virtual uint32_t Milliseconds() = 0;
+
+  // Window. The window exists from CreateMainWindow on; it appears on ShowWindow.
+  virtual void CreateMainWindow(const Image& icon, Surface& pic) = 0;
+  virtual void ShowWindow() = 0;
+  virtual void UnloadWindow() = 0;
+  // Delivers every waiting event to `events`, then brings the screen up to date
+  // from the surface if it changed or the window was exposed.
+  virtual void ProcessMessages(WindowEvents& events) = 0;
+  // Sleeps until an event may be waiting or `timeout_ms` has passed.
+  virtual void WaitMessage(uint32_t timeout_ms) = 0;
+
+  // Process.
+  [[noreturn]] virtual void EndProcess(int status) = 0;
+  virtual bool AnotherInstanceRunning() = 0;
+  virtual std::string ProgramFolder() = 0;  // without a trailing separator
+  virtual void ReportError(const std::string& message) = 0;
+
+  // Display modes and cursor.
+  virtual int32_t ScreenCaps(int index) = 0;
+  virtual int32_t EnumDisplayMode(int32_t mode_number, DisplaySettings& record) = 0;  // 1 = found
+  virtual int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) = 0;
+  virtual int32_t ShowMouseCursor(bool show) = 0;  // returns the new display count
+
+  // Sounds. `path` is the program folder joined with the effect's name.
+  virtual bool PlaySoundFile(const std::string& path, uint32_t flags) = 0;
+  // A music command; 0 = success. `answer` (may be null) receives the reply.
+  virtual uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) = 0;
+  // A music command whose failure the platform reports itself.
+  virtual bool ExecuteMusicCommand(const std::string& command) = 0;
+
+  // A uniform value in [0, 1) from a fixed-seed source.
+  virtual double Rnd() = 0;
+};
+
+}  // namespace daxo

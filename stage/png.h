@@ -1,0 +1,25 @@
+#pragma once
+// Lossless PNG reading and writing for the game's pictures and frame dumps:
+// 8-bit RGB or RGBA, not interlaced.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stage/image.h"
+
+namespace daxo {
+
+// Decodes an 8-bit RGB (alpha byte 0) or RGBA image. Throws std::runtime_error on
+// anything else or on damaged data.
+Image DecodePng(const uint8_t* data, size_t size);
+
+// Encodes as 8-bit RGB, or RGBA from the top byte when `with_alpha`.
+// The same image always gives the same bytes.
+std::vector<uint8_t> EncodePng(const Image& image, bool with_alpha);
+
+// Writes the file; throws std::runtime_error naming the path on failure.
+void WritePngFile(const std::string& path, const Image& image, bool with_alpha);
+Image ReadPngFile(const std::string& path);
+
+}  // namespace daxo

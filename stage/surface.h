@@ -1,0 +1,66 @@
+#pragma once
+// The 640 x 480 drawing surface `Pic` with its persistent off-screen image, the
+// paint operation and the background reset.
+#include <cstdint>
+#include <optional>
+
+#include "stage/image.h"
+
+namespace daxo {
+
+// The three raster operations, by their classic ternary codes.
+enum class RasterOp : uint32_t {
+  SRCCOPY = 0xCC0020,    // S
+  SRCAND = 0x8800C6,     // D AND S
+  SRCINVERT = 0x660046,  // D XOR S
+};
+using enum RasterOp;
+
+struct Extent {
+  float width;
+  float height;
+};
+
+struct SourceRect {
+  float x, y, width, height;
+};
+
+// One paint request. Size and source may be left out: own size, whole picture.
+struct Paint {
+  const Image* picture;
+  float x;
+  float y;
+  std::optional<Extent> size;
+  std::optional<SourceRect> source;
+  RasterOp op = SRCCOPY;
+};
+
+class Surface {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  // The image starts out equal to the background picture (640 x 480).
+  explicit Surface(const Image& background);
+
+  // Nearest-pixel stretch, mirroring by a negative width (or height), clipping to
+  // the surface. Fractional positions are taken downwards to the pixel.
+  void PaintPicture(const Paint& request);
+
+  // Throws away everything painted since: the image becomes the background again.
+  void ResetBackground();
+
+  const Image& image() const { return image_; }
+  const Image& background() const { return *background_; }
+
+  // Set by every paint and reset; the window clears it when it has shown the image.
+  bool changed() const { return changed_; }
+  void mark_shown() { changed_ = false; }
+
+ private:
+  const Image* background_;
+  Image image_;
+  bool changed_ = true;
+};
+
+}  // namespace daxo

@@ -1,0 +1,226 @@
+// The replay runner's command line, script, output lines and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "stage/pictures.h"
+#include "stage/png.h"
+#include "stage/surface.h"
+#include "tools/replay/replay.h"
+
+namespace daxo::replay {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+  std::vector<std::string> lines;
+};
+
+Result RunReplay(std::vector<std::string> args, const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  if (args.empty() || args.back() != "-") args.push_back("-");
+  Result r{Main(args, in, out, err), out.str(), err.str(), {}};
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+  return r;
+}
+
+fs::path TempDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("daxo-replay-test-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+const std::string kNoKeys =
+    R"("KEY":[[false,false,false,false],[false,false,false,false],[false,false,false,false]],)"
+    R"("MX":[[0,0,0,0,0,0],[0,0,0,0,0,0]],"MY":[[0,0,0,0,0,0],[0,0,0,0,0,0]],)"
+    R"("MDY":[[0,0,0,0,0,0],[0,0,0,0,0,0]],"MDX":[[0,0,0,0,0,0],[0,0,0,0,0,0]],)";
+
+TEST(ReplayOutput, FirstLineHoldsTheStartUp) {
+  const Result r = RunReplay({}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 1u);  // no events: stop after pass 1
+  EXPECT_EQ(r.lines[0],
+            R"({"pass":1,"MODE":"TITLE","WAITMS":800,"Y1":0,"Y2":0,"JUMP1":0,"JUMP2":0,"HP1":0,"HP2":0,)"
+            R"("WINNER":0,"CNT":0,)" +
+                kNoKeys + R"("BGMON":true,"BGMFILE":"TITLE.MID","wav":["\\CLICK.WAV"],)"
+                R"("mci":["open TITLE.MID)" + std::string(91, ' ') +
+                R"( alias bgm","play bgm notify"],"display":["change 640x480x32","cursor hide"]})");
+  EXPECT_TRUE(r.err.empty());
+}
+
+TEST(ReplayOutput, EventsActFromTheNextPassAndTheRunStopsOnePassLater) {
+  // A key during the title hold (after pass 1) is ignored; one after pass 2 starts a match.
+  const Result r = RunReplay({}, "# comment\n\n1 down Space\r\n2 down Space\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_NE(r.lines[1].find(R"("pass":2,"MODE":"TITLE","WAITMS":15)"), std::string::npos) << r.lines[1];
+  EXPECT_NE(r.lines[2].find(R"("pass":3,"MODE":"GAME","WAITMS":15,"Y1":250,"Y2":250)"), std::string::npos);
+  EXPECT_NE(r.lines[2].find(R"("mci":["status bgm mode","status bgm mode","stop bgm","close bgm","open GAME.MID)"),
+            std::string::npos)
+      << r.lines[2];
+}
+
+TEST(ReplayOutput, PassesLimitsTheRun) {
+  const Result r = RunReplay({"--passes", "5"}, "2 down Space\n9 down Esc\n");
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.lines.size(), 5u);
+  EXPECT_EQ(r.lines[4].rfind(R"({"pass":5,)", 0), 0u);
+  EXPECT_EQ(r.out.find("ended"), std::string::npos);
+}
+
+TEST(ReplayOutput, EscapeAndCloseEndTheRunWithALastLine) {
+  struct Case {
+    const char* script;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"3 down Esc\n3 close\n",
+       R"({"ended":"escape","pass":3,"wav":[],"mci":["status bgm mode","stop bgm","close bgm"],)"
+       R"("display":["change 1024x768x32","cursor show"]})"},
+      {"2 close\n2 down Esc\n",
+       R"({"ended":"close","pass":2,"wav":[],"mci":["status bgm mode","stop bgm","close bgm"],)"
+       R"("display":["change 1024x768x32","cursor show"]})"},
+      {"1 down 27\n",
+       R"({"ended":"escape","pass":1,"wav":[],"mci":["status bgm mode","stop bgm","close bgm"],)"
+       R"("display":["change 1024x768x32","cursor show"]})"},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunReplay({"--passes", "50"}, c.script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.back(), c.last) << c.script;
+  }
+}
+
+TEST(ReplayOutput, DisplayAndSoundOptionsReachTheSimulatedDevices) {
+  const Result r = RunReplay({"--desktop", "800x600x16", "--modes", "800x600x16,640x480x8,640x480x16,640x480x32",
+                              "--missing", "TITLE.MID,CLICK.WAV"},
+                             "1 down Esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_NE(r.lines[0].find(R"("BGMON":false,"BGMFILE":"TITLE.MID","wav":["\\CLICK.WAV"],"mci":["open TITLE.MID)"),
+            std::string::npos)
+      << r.lines[0];
+  EXPECT_NE(r.lines[0].find(R"( alias bgm"],"display":["change 640x480x16","cursor hide"]})"), std::string::npos);
+  EXPECT_NE(r.lines[1].find(R"("mci":[],"display":["change 800x600x16","cursor show"])"), std::string::npos)
+      << r.lines[1];
+}
+
+TEST(ReplayFiles, PngIsTheSurfacePixelForPixel) {
+  const fs::path dir = TempDir("png");
+  const std::string file = (dir / "title.png").string();
+  const Result r = RunReplay({"--png", "1:" + file}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Pictures& p = Pictures::BuiltIn();
+  Surface expected(p.background);
+  expected.PaintPicture({&p.TIT_M, 200, 100, {}, {}, SRCAND});
+  expected.PaintPicture({&p.TIT, 200, 100, {}, {}, SRCINVERT});
+  EXPECT_TRUE(ReadPngFile(file) == expected.image());
+  fs::remove_all(dir);
+}
+
+TEST(ReplayFiles, PicturesAreWrittenPixelForPixel) {
+  const fs::path dir = TempDir("pictures") / "new" / "folder";
+  std::istringstream in;
+  std::ostringstream out, err;
+  ASSERT_EQ(Main({"--pictures", dir.string()}, in, out, err), 0) << err.str();
+  EXPECT_TRUE(out.str().empty());
+  const Pictures& p = Pictures::BuiltIn();
+  int files = 0;
+  for (const Pictures::Entry& e : Pictures::Table()) {
+    const Image read = ReadPngFile((dir / (std::string(e.name) + ".png")).string());
+    EXPECT_TRUE(read == p.*e.image) << e.name;
+    ++files;
+  }
+  EXPECT_EQ(files, 14);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 14);
+  fs::remove_all(dir.parent_path().parent_path());
+}
+
+TEST(ReplayErrors, BadScriptsNameTheLineAndPrintNoTrace) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2 down A\n\n# fine so far\n7 down Ctlr\n", "stdin:4: unknown key \"Ctlr\""},
+      {"0 down A\n", "stdin:1: expected a pass number >= 1, not \"0\""},
+      {"-3 down A\n", "stdin:1: expected a pass number"},
+      {"two down A\n", "stdin:1: expected a pass number"},
+      {"99999999999999999999 down A\n", "stdin:1: expected a pass number"},
+      {"2 press A\n", "stdin:1: unknown event \"press\""},
+      {"2 down\n", "stdin:1: missing key"},
+      {"2\n", "stdin:1: missing event"},
+      {"2 down A B\n", "stdin:1: unexpected \"B\""},
+      {"2 close now\n", "stdin:1: unexpected \"now\""},
+      {"2 down F13\n", "stdin:1: unknown key \"F13\""},
+      {"2 down 256\n", "stdin:1: unknown key \"256\""},
+      {"2 DOWN A\n", "stdin:1: unknown event \"DOWN\""},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunReplay({}, c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_TRUE(r.out.empty()) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+  }
+}
+
+TEST(ReplayErrors, BadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--passes", "0", "-"},          {"--passes", "x", "-"},           {"--passes"},
+      {"--png", "3", "-"},             {"--png", "0:f.png", "-"},        {"--png", "3:", "-"},
+      {"--desktop", "1024x768", "-"},  {"--desktop", "axbxc", "-"},      {"--modes", "640x480x", "-"},
+      {"--missing", "FOO.WAV", "-"},   {"--colour", "-"},                {},
+      {"a.txt", "b.txt"},              {"/no/such/folder/script.txt"},
+  };
+  for (const auto& args : cases) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(Main(args, in, out, err), 2) << ::testing::PrintToString(args);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_EQ(err.str().rfind("daxo-replay: ", 0), 0u) << err.str();
+  }
+}
+
+TEST(ReplayScript, KeyNames) {
+  struct Case {
+    const char* token;
+    int code;
+  };
+  const Case cases[] = {{"A", 65}, {"z", 90}, {"0", 48}, {"9", 57}, {"Esc", 27}, {"Space", 32}, {"Enter", 13},
+                        {"Shift", 16}, {"Ctrl", 17}, {"Alt", 18}, {"F1", 112}, {"F12", 123}, {"96", 96},
+                        {"27", 27}, {"255", 255}};
+  for (const Case& c : cases) {
+    const auto key = ParseKey(c.token);
+    ASSERT_TRUE(key.has_value()) << c.token;
+    EXPECT_EQ(*key, c.code) << c.token;
+  }
+  for (const char* bad : {"F0", "F13", "Escape1", "", "AB", "-1", "1000"}) EXPECT_FALSE(ParseKey(bad)) << bad;
+}
+
+TEST(ReplayBinary, RunsAsAProgram) {
+  const fs::path dir = TempDir("binary");
+  const fs::path script = dir / "s.txt";
+  std::ofstream(script) << "2 down Ctlr\n";
+  const std::string command =
+      std::string(DAXO_REPLAY) + " " + script.string() + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream err(dir / "err");
+  std::string message;
+  std::getline(err, message);
+  EXPECT_EQ(message, "daxo-replay: " + script.string() + ":1: unknown key \"Ctlr\"");
+  EXPECT_EQ(fs::file_size(dir / "out"), 0u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace daxo::replay

@@ -62,6 +62,7 @@ int32_t VirtualPlatform::ScreenCaps(int index) {
 }
 
 int32_t VirtualPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& record) {
+  ++enumerations_;
   if (mode_number < 0 || static_cast<size_t>(mode_number) >= options_.modes.size()) return 0;
   const DisplayMode& m = options_.modes[static_cast<size_t>(mode_number)];
   record.dmFields = kModeFields;

@@ -54,6 +54,7 @@ class VirtualPlatform : public Platform {
   uint32_t clock() const { return clock_; }
   void set_clock(uint32_t ms) { clock_ = ms; }
   int message_batches() const { return batches_; }
+  int enumerations() const { return enumerations_; }
   int presents() const { return presents_; }
   std::vector<std::string> errors() const { return errors_; }
 
@@ -93,7 +94,7 @@ class VirtualPlatform : public Platform {
   Surface* pic_ = nullptr;
   bool shown_ = false, unloaded_ = false;
   int cursor_count_ = 0;
-  int batches_ = 0, presents_ = 0;
+  int batches_ = 0, presents_ = 0, enumerations_ = 0;
   std::vector<std::string> wav_, mci_, display_, errors_;
   // The simulated music device behind the one alias.
   bool music_open_ = false, music_playing_ = false;

@@ -72,8 +72,9 @@ class Platform {
   virtual int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) = 0;
   virtual int32_t ShowMouseCursor(bool show) = 0;  // returns the new display count
 
-  // Sounds. `path` is the program folder joined with the effect's name.
-  virtual bool PlaySoundFile(const std::string& path, uint32_t flags) = 0;
+  // Plays an effect file from the program's folder. `name` begins with a
+  // backslash ("\DAXO.WAV"); the backend joins it to the folder the system's way.
+  virtual bool PlaySoundFile(const std::string& name, uint32_t flags) = 0;
   // A music command; 0 = success. `answer` (may be null) receives the reply.
   virtual uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) = 0;
   // A music command whose failure the platform reports itself.

@@ -10,7 +10,7 @@ constexpr uint32_t kStatusAnswerSize = 80;
 }  // namespace
 
 void PlayWav(Game& g, const std::string& name) {
-  g.sys.PlaySoundFile(g.sys.ProgramFolder() + name, kSndAsyncNoDefault);
+  g.sys.PlaySoundFile(name, kSndAsyncNoDefault);
 }
 
 void BgmCtl(Game& g, int16_t code) {

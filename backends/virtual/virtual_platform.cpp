@@ -87,9 +87,7 @@ int32_t VirtualPlatform::ShowMouseCursor(bool show) {
   return cursor_count_;
 }
 
-bool VirtualPlatform::PlaySoundFile(const std::string& path, uint32_t) {
-  std::string name = path;
-  if (name.rfind(options_.program_folder, 0) == 0) name.erase(0, options_.program_folder.size());
+bool VirtualPlatform::PlaySoundFile(const std::string& name, uint32_t) {
   wav_.push_back(name);
   const size_t start = name.find_first_not_of("\\/");
   const std::string file = start == std::string::npos ? std::string() : name.substr(start);

@@ -2,7 +2,18 @@
 
 namespace daxo {
 
-int16_t VirtualKeyCode(SDL_Keycode sym) {
+namespace {
+
+int16_t CodeForPlace(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    return static_cast<int16_t>('A' + (scancode - SDL_SCANCODE_A));
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    return static_cast<int16_t>('1' + (scancode - SDL_SCANCODE_1));
+  if (scancode == SDL_SCANCODE_0) return '0';
+  return 255;
+}
+
+int16_t CodeForSymbol(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int16_t>('A' + (sym - SDLK_a));
   if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<int16_t>('0' + (sym - SDLK_0));
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<int16_t>(112 + (sym - SDLK_F1));
@@ -53,6 +64,13 @@ int16_t VirtualKeyCode(SDL_Keycode sym) {
     case SDLK_QUOTE: return 222;
     default: return 255;
   }
+}
+
+}  // namespace
+
+int16_t VirtualKeyCode(SDL_Keycode sym, SDL_Scancode scancode) {
+  const int16_t code = CodeForSymbol(sym);
+  return code != 255 ? code : CodeForPlace(scancode);
 }
 
 }  // namespace daxo

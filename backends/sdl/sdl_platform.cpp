@@ -28,6 +28,7 @@ int16_t ShiftState(Uint16 mod) {
 SdlPlatform::SdlPlatform() : lock_(InstanceLock::DefaultPath()) {
   // A close request from the terminal or the session ends the game the way
   // Escape does, so the display and the cursor are handed back.
+  g_close_signal = 0;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
@@ -35,12 +36,19 @@ SdlPlatform::SdlPlatform() : lock_(InstanceLock::DefaultPath()) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
 }
 
 SdlPlatform::~SdlPlatform() {
   UnloadWindow();
   SDL_Quit();
+}
+
+void SdlPlatform::EnsureVideo() {
+  if (video_) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  video_ = true;
+  SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 uint32_t SdlPlatform::Milliseconds() {
@@ -59,6 +67,7 @@ void SdlPlatform::CreateMainWindow(const Image& icon, Surface& pic) {
 
 void SdlPlatform::ShowWindow() {
   if (window_) return;
+  EnsureVideo();
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
   const int w = mode.w > 0 ? mode.w : Surface::kWidth;
@@ -88,14 +97,15 @@ void SdlPlatform::UnloadWindow() {
 }
 
 void SdlPlatform::ProcessMessages(WindowEvents& events) {
+  if (g_close_signal) events.CloseRequested();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (video_ && SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_KEYDOWN:  // automatic repeats arrive as further key-downs
-        events.KeyDown(VirtualKeyCode(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
+        events.KeyDown(VirtualKeyCode(e.key.keysym.sym, e.key.keysym.scancode), ShiftState(e.key.keysym.mod));
         break;
       case SDL_KEYUP:
-        events.KeyUp(VirtualKeyCode(e.key.keysym.sym), ShiftState(e.key.keysym.mod));
+        events.KeyUp(VirtualKeyCode(e.key.keysym.sym, e.key.keysym.scancode), ShiftState(e.key.keysym.mod));
         break;
       case SDL_QUIT:
         events.CloseRequested();
@@ -110,7 +120,6 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
         break;
     }
   }
-  if (g_close_signal) events.CloseRequested();
   if (window_ && pic_ && (pic_->changed() || exposed_)) Present();
 }
 
@@ -134,8 +143,10 @@ void SdlPlatform::Present() {
 }
 
 void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
-  if (g_close_signal) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms > 1000 ? 1000 : timeout_ms));
+  // Sleeps in the display connection; a close signal is seen within a tenth of a
+  // second even when the signal does not cut the sleep short.
+  if (g_close_signal || !video_) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms > 100 ? 100 : timeout_ms));
 }
 
 std::string SdlPlatform::ProgramFolder() {
@@ -149,6 +160,7 @@ std::string SdlPlatform::ProgramFolder() {
 void SdlPlatform::ReportError(const std::string& message) { std::fprintf(stderr, "daxo: %s\n", message.c_str()); }
 
 int32_t SdlPlatform::ScreenCaps(int index) {
+  EnsureVideo();
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
   switch (index) {
@@ -167,7 +179,7 @@ int32_t SdlPlatform::ChangeDisplayMode(const DisplaySettings&, uint32_t) { retur
 int32_t SdlPlatform::ShowMouseCursor(bool show) {
   // A display count, as the system keeps it: visible while it is 0 or more.
   cursor_count_ += show ? 1 : -1;
-  SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (video_) SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return cursor_count_;
 }
 
@@ -180,3 +192,9 @@ uint32_t SdlPlatform::SendMusicCommand(const std::string&, std::string* answer, 
 bool SdlPlatform::ExecuteMusicCommand(const std::string&) { return false; }
 
 }  // namespace daxo
+
+#if defined(__SANITIZE_ADDRESS__)
+// The message bus and the X library keep some allocations until the process ends,
+// by design; a sanitized run should fail on our own leaks only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libX11.so\n"; }
+#endif

@@ -24,6 +24,7 @@ class SdlPlatform : public Platform {
   void ProcessMessages(WindowEvents& events) override;
   void WaitMessage(uint32_t timeout_ms) override;
   [[noreturn]] void EndProcess(int status) override { throw ProcessExit{status}; }
+  // Asked before the display is opened, so a second copy never touches it.
   bool AnotherInstanceRunning() override { return lock_.HeldElsewhere(); }
   std::string ProgramFolder() override;
   void ReportError(const std::string& message) override;
@@ -31,12 +32,14 @@ class SdlPlatform : public Platform {
   int32_t EnumDisplayMode(int32_t mode_number, DisplaySettings& record) override;
   int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) override;
   int32_t ShowMouseCursor(bool show) override;
-  bool PlaySoundFile(const std::string& path, uint32_t flags) override;
+  bool PlaySoundFile(const std::string& name, uint32_t flags) override;
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
 
  private:
+  // Opens the display on first use.
+  void EnsureVideo();
   void Present();
 
   InstanceLock lock_;
@@ -45,6 +48,7 @@ class SdlPlatform : public Platform {
   Surface* pic_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // wraps the surface's pixels, no copy
+  bool video_ = false;
   bool exposed_ = false;
   int cursor_count_ = 0;
 };

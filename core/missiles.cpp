@@ -1,0 +1,113 @@
+#include "core/missiles.h"
+
+#include <limits>
+
+#include "core/frame_loop.h"
+#include "core/int16.h"
+#include "platform/sound.h"
+
+namespace daxo {
+namespace {
+
+// The keys are laid out as mirror images, so the same action index fires a
+// different missile for each player.
+struct FireKeys {
+  int straight, up, down;  // action indices in KEY
+};
+constexpr FireKeys kFireKeys[2] = {{3, 1, 2}, {1, 2, 3}};
+
+constexpr double kStraightStep = 0.0001;  // not 0: 0 would mark the slot free
+
+// One hit zone, as offsets from the opponent's top edge (both bounds strict).
+struct Zone {
+  int top, bottom;
+  int hp_above;  // the zone counts only while the opponent's HP is above this
+  int damage;
+};
+constexpr int kAnyHp = std::numeric_limits<int>::min();
+// Inner, middle, outer: tested in this order, each against the HP the earlier ones left.
+constexpr Zone kZones[3] = {
+    {80, 115, kAnyHp, 40},
+    {25, 150, 100, 30},
+    {-10, 200, 180, 30},
+};
+
+}  // namespace
+
+void MissileLaunch(Game& g, int p) {
+  GameState& s = g.state;
+  const int r = p - 1;
+  const FireKeys& keys = kFireKeys[r];
+  const bool straight = s.KEY[p][keys.straight];
+  const bool up = s.KEY[p][keys.up];
+  const bool down = s.KEY[p][keys.down];
+  if (!straight && !up && !down) return;
+
+  // Later choices override earlier ones: downward over upward over straight.
+  double step = 0;
+  if (straight) step = kStraightStep;
+  if (up) step = -3;
+  if (down) step = 3;
+
+  // Slot 0 doubles as "none found", so it is never launched.
+  int k = 0;
+  for (int i = 0; i <= 5; ++i)
+    if (s.MDY[r][i] == 0) k = i;
+  if (k == 0) return;
+
+  s.MDY[r][k] = step;
+  s.MX[r][k] = p == 1 ? 80 : 560;
+  s.MY[r][k] = Int16((p == 1 ? s.Y1 : s.Y2) + 70);
+  s.MDX[r][k] = 21;
+  PlayWav(g, p == 1 ? "\\DAXO.WAV" : "\\DAXO2.WAV");
+}
+
+void MissileFlight(Game& g, int p) {
+  GameState& s = g.state;
+  const int r = p - 1;
+  const int Y = p == 1 ? s.Y2 : s.Y1;  // the opponent, after this frame's motion
+  int16_t& HP = p == 1 ? s.HP2 : s.HP1;
+
+  for (int i = 0; i <= 5; ++i) {
+    double& MDY = s.MDY[r][i];
+    if (MDY == 0) continue;
+    double& MY = s.MY[r][i];
+    int16_t& MX = s.MX[r][i];
+    int16_t& MDX = s.MDX[r][i];
+
+    // The vertical step doubles until it leaves (-20, 30), then holds.
+    if (-20 < MDY && MDY < 30) {
+      MDY = MDY * 2;
+      MY = MY + MDY;
+    }
+    MDX = Int16(MDX + 3);
+    MX = Int16(p == 1 ? MX + MDX : MX - MDX);
+
+    // The two sides test different ends of their pictures: player 1's front end,
+    // player 2's rear end. Player 1's missile still shows in the frame it leaves.
+    if (p == 1 ? MX + 50 > 640 : MX < 0) {
+      MDY = 0;
+      if (p == 1) g.Pic.PaintPicture({&g.pics.MIS, static_cast<float>(MX), static_cast<float>(MY), {}, {}, SRCCOPY});
+      continue;
+    }
+
+    if (p == 1 ? MX + 50 >= 550 : MX <= 90) {
+      // The zones are nested, so one missile can pass all three tests.
+      for (const Zone& z : kZones) {
+        if (Y + z.top < MY && MY < Y + z.bottom && HP > z.hp_above) {
+          MDY = 0;
+          HP = Int16(HP - z.damage);
+        }
+      }
+    }
+
+    const float x = static_cast<float>(p == 1 ? MX : MX - 50);
+    if (MDY != 0) {
+      g.Pic.PaintPicture({p == 1 ? &g.pics.MIS : &g.pics.MIS2, x, static_cast<float>(MY), {}, {}, SRCCOPY});
+    } else {
+      g.Pic.PaintPicture({&g.pics.baku, x, static_cast<float>(MY - 25), {}, {}, SRCAND});
+    }
+  }
+}
+
+}  // namespace daxo

@@ -15,11 +15,12 @@ std::vector<uint8_t> MakeLaunch1() {
   Oscillator saw, upper(0.25), wobble;
   Noise noise(0xDA401);
   Filter tone, air;
+  DcBlocker centre;
   std::vector<double> s(n);
   for (int i = 0; i < n; ++i) {
     const double t = i / double{kEffectRate};
-    const double f = Glide(380.0, 1900.0, t, 0.20) * (1.0 + 0.02 * wobble.Sine(28.0));
-    const double raw = 0.6 * saw.Saw(f) + 0.4 * upper.Pulse(2.003 * f, 0.3);
+    const double f = Glide(380.0, 2000.0, t, 0.26) * (1.0 + 0.02 * wobble.Sine(28.0));
+    const double raw = centre.Process(0.6 * saw.Saw(f) + 0.4 * upper.Pulse(2.003 * f, 0.3));
     const double bright = tone.Process(raw, Glide(2500.0, 9000.0, t, 0.12), 0.4).low;
     const double hiss = air.Process(noise.Next(), 3000.0, 0.0).high * std::exp(-t / 0.008);
     const double level = 0.45 + 0.55 * std::exp(-t / 0.06);

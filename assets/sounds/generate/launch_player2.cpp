@@ -15,11 +15,12 @@ std::vector<uint8_t> MakeLaunch2() {
   Oscillator a, b(0.4), sub, growl, thump;
   Noise noise(0xDA402);
   Filter tone, dust;
+  DcBlocker centre;
   std::vector<double> s(n);
   for (int i = 0; i < n; ++i) {
     const double t = i / double{kEffectRate};
     const double f = Glide(620.0, 95.0, t, 0.30);
-    const double raw = a.Pulse(f, 0.22) + 0.7 * b.Pulse(1.012 * f, 0.5) + 0.6 * sub.Saw(0.5 * f);
+    const double raw = centre.Process(a.Pulse(f, 0.22) + 0.7 * b.Pulse(1.012 * f, 0.5) + 0.6 * sub.Saw(0.5 * f));
     const double buzz = raw * (1.0 - 0.35 * (0.5 + 0.5 * growl.Sine(60.0)));
     const double body = tone.Process(buzz, Glide(5000.0, 700.0, t, 0.30), 0.55).low;
     const double kick = thump.Sine(Glide(160.0, 50.0, t, 0.06)) * std::exp(-t / 0.03);

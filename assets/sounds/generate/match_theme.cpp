@@ -22,9 +22,9 @@ constexpr const char* kHomeChords = "G:16 | Am:16 |";
 constexpr const char* kIntroChords = "Am:16 | Am:16 | F:8 G:8 | E:16 |";
 
 constexpr const char* kClimb =
-    "A5:8 G5:4 F5:4 | G5:8 D5:8 | E5:8 G5:4 B5:4 | A5:12 E5:4 |"
-    " F5:6 E5:2 D5:4 C5:4 | D5:6 E5:2 F5:4 G5:4 | G#5:8 B5:4 G#5:4 | E5:8 D5:2 C5:2 B4:2 G#4:2 |";
-constexpr const char* kClimbChords = "F:16 | G:16 | Em:16 | Am:16 | F:16 | G:16 | E:16 | E:16 |";
+    "A5:8 F5:4 C5:4 | G5:8 D5:8 | E5:8 G5:4 B5:4 | A5:12 E5:4 |"
+    " F5:6 E5:2 C5:4 A4:4 | B4:6 C5:2 D5:4 G5:4 | G#5:8 B5:4 G#5:4 | E5:8 D5:2 C5:2 B4:2 G#4:2 |";
+constexpr const char* kClimbChords = "F:16 | G:16 | Em:16 | Am:16 | F:16 | G:16 | E:16 | E7:16 |";
 
 constexpr uint32_t Bar(int n) { return static_cast<uint32_t>(n) * kBar; }
 

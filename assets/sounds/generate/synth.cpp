@@ -67,6 +67,12 @@ Filter::Out Filter::Process(double x, double cutoff, double resonance) {
   return {v2, v1, x - k * v1 - v2};
 }
 
+double DcBlocker::Process(double x) {
+  y1_ = x - x1_ + 0.995 * y1_;
+  x1_ = x;
+  return y1_;
+}
+
 double Glide(double f0, double f1, double t, double length) {
   if (t >= length) return f1;
   return f0 * std::pow(f1 / f0, t / length);

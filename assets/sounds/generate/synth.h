@@ -47,6 +47,16 @@ class Filter {
   double ic1_ = 0.0, ic2_ = 0.0;
 };
 
+// Removes the constant offset that narrow pulse waves carry (a one-pole
+// high-pass near 20 Hz), so an effect starts and ends centred on zero.
+class DcBlocker {
+ public:
+  double Process(double x);
+
+ private:
+  double x1_ = 0.0, y1_ = 0.0;
+};
+
 // Exponential glide from f0 to f1 over `length` seconds, held after that.
 double Glide(double f0, double f1, double t, double length);
 

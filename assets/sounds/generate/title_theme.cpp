@@ -17,7 +17,7 @@ constexpr int kKey = -2;  // written in C below, sounding a tone lower
 constexpr const char* kCall =
     "G4:6 G4:2 C5:8 | D5:6 C5:2 B4:4 G4:4 | A4:6 B4:2 C5:4 E5:4 | F5:12 E5:2 D5:2 |"
     " E5:6 D5:2 C5:4 G4:4 | A4:4 C5:4 F5:4 E5:2 D5:2 |";
-constexpr const char* kOpenClose = "D5:4 F5:4 E5:2 D5:2 C5:2 B4:2 | D5:16 |";
+constexpr const char* kOpenClose = "D5:4 F5:4 D5:2 C5:2 B4:2 C5:2 | D5:16 |";
 constexpr const char* kHomeClose = "F5:4 E5:2 D5:2 B4:4 D5:4 | C5:16 |";
 constexpr const char* kLoopClose = "F5:4 E5:2 D5:2 B4:4 D5:4 | C5:8 B4:4 D5:4 |";
 
@@ -28,8 +28,8 @@ constexpr const char* kLoopChords = "Dm:8 G7:8 | C:8 G:8 |";
 
 // The episode: strings sing, the horn holds a line beneath them.
 constexpr const char* kEpisode =
-    "E5:6 E5:2 E5:4 A5:4 | G5:6 F5:2 E5:4 B4:4 | C5:6 D5:2 E5:4 F5:4 | G5:12 E5:4 |"
-    " F5:6 E5:2 D5:4 A4:4 | C5:6 B4:2 A4:4 E5:4 | F5:4 E5:4 D5:4 C5:4 | B4:4 C5:2 D5:2 G5:8 |";
+    "E5:6 E5:2 E5:4 A5:4 | G5:6 F5:2 E5:4 B4:4 | C5:6 A4:2 C5:4 F5:4 | G5:12 E5:4 |"
+    " F5:6 E5:2 D5:4 A4:4 | C5:6 B4:2 A4:4 E5:4 | F5:4 E5:4 C5:4 A4:4 | B4:4 C5:2 D5:2 G5:8 |";
 constexpr const char* kEpisodeHorn =
     "C5:16 | B4:16 | A4:16 | G4:16 | A4:16 | E4:16 | A4:8 C5:8 | D5:16 |";
 constexpr const char* kEpisodeChords = "Am:16 | Em:16 | F:16 | C:16 | Dm:16 | Am:16 | F:16 | G:16 |";

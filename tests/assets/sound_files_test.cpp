@@ -110,6 +110,10 @@ TEST(SoundEffects, AreShortLoudAtOnceUnclippedAndFadeToSilence) {
     // The last 2 ms are near silence, so the end does not click.
     EXPECT_LT(Peak(w.samples, w.samples.size() - w.rate / 500, w.samples.size()), peak / 100);
     EXPECT_LE(std::abs(int{w.samples.back()}), 1);
+    // Centred on zero: an offset would thump as the effect starts and stops.
+    double sum = 0;
+    for (int16_t v : w.samples) sum += v;
+    EXPECT_LT(std::abs(sum / double(w.samples.size())), 32767 * 0.01) << "offset from zero";
   }
 }
 

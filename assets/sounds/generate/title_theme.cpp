@@ -51,10 +51,10 @@ void AddMelody(MidiTrack& track, const char* close, int bar, const Style& style)
 void AddBass(MidiTrack& track, const std::vector<Chord>& chords, int velocity) {
   for (const Chord& c : chords) {
     const int root = Root(c, 34);
+    const int fifth = root + 7 > 45 ? root - 5 : root + 7;  // stay in the instrument's low register
     for (uint32_t t = c.start; t < c.start + c.length; t += kBar / 2) {
       const bool second_half = t != c.start;
-      track.notes.push_back({t, kBar / 2 - 40, second_half ? root + 7 - 12 * (root + 7 > 45) : root,
-                             velocity - (second_half ? 8 : 0)});
+      track.notes.push_back({t, kBar / 2 - 40, second_half ? fifth : root, velocity - (second_half ? 8 : 0)});
     }
   }
 }

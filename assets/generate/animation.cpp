@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFrameW = 160, kFrameH = 120, kStripW = 4324;
 constexpr double kHorizon = 49;
-constexpr double kEyeHeight = 0.76;  // the camera, in fighter heights above the ground
+constexpr double kEyeHeight = 0.745;  // the camera, in fighter heights above the ground
 
 const std::vector<uint32_t> kPalette = {
     0x000000, 0x2B332C, 0x465244, 0x5E6B58, 0x74816A, 0x8A967C, 0xA3AC90, 0x7F8C8C,
@@ -68,9 +68,10 @@ double BellShade(Vec p, double px) {  // px: one pixel in fighter units
   double v = Metal(u / len, -s / len, z / len);
   // Face: two square eyes, a wide mouth, the seam below it; all fade out when
   // they would be smaller than a pixel.
-  const double eye = std::min(SdBox(p, {-0.075, 0.17}, {0.028, 0.032}, 0.008), SdBox(p, {0.075, 0.17}, {0.028, 0.032}, 0.008));
-  const double mouth = SdBox(p, {0, 0.345}, {0.16, 0.055}, 0.015);
-  const double seam = std::abs(p.y - (0.45 + 0.03 * z)) - 0.004;
+  // The face sits high, so the closing banner lands on bare metal below it.
+  const double eye = std::min(SdBox(p, {-0.07, 0.172}, {0.026, 0.028}, 0.008), SdBox(p, {0.07, 0.172}, {0.026, 0.028}, 0.008));
+  const double mouth = SdBox(p, {0, 0.272}, {0.15, 0.04}, 0.012);
+  const double seam = std::abs(p.y - (0.37 + 0.03 * z)) - 0.004;
   const double fade = Smoothstep(0.5, 2.5, 0.06 / px);
   v *= 1 - Coverage(eye / px) * fade;
   v *= 1 - Coverage(mouth / px) * fade;
@@ -160,7 +161,7 @@ daxo::Image MakeWalkStrip() {
     for (int y = 0; y < kFrameH; ++y)
       for (int x = 0; x < kFrameW && left + x < kStripW; ++x) c.at(left + x, y) = Scene(x + 0.5, y + 0.5);
     // Growing slowly at first, then fast: the size is a power curve in log scale.
-    const double size = 7 * std::exp(std::log(300.0 / 7) * std::pow(k / 25.0, 1.2));
+    const double size = 7 * std::exp(std::log(250.0 / 7) * std::pow(k / 25.0, 1.2));
     PaintFrame(c, left, size, k * M_PI / 2);
   }
   daxo::Image strip = c.ToImage();

@@ -56,6 +56,8 @@ double BodyShade(Vec p) {
   const double s = Slope(p.y);
   const double len = std::sqrt(1 + s * s);
   double v = Metal(u / len, -s / len, z / len);
+  // The far horizon mirrored across the skirt, bending with the bell.
+  v *= 1 - 0.3 * std::exp(-std::pow((p.y - 168 - 10 * z) / 11, 2));
   // Brushed grain running round the bell.
   v += (std::sin(p.y * 2.1 + std::sin(p.x * 0.05) * 2) * 0.5) * 0.025;
   // The seam: an engraved line with a lit lower edge.

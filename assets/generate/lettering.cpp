@@ -31,8 +31,8 @@ std::vector<Glyph> Lettering() {
   // D: the stem and one fat bowl.
   g[0].strokes = {{{0, 0}, {0, 55}}, Bezier({0, 0}, {58, -6}, {60, 62}, {0, 55})};
   // A: a round-topped tent with a low bar.
-  g[1].strokes = {CatmullRom({{0, 55}, {14, 24}, {30, 0}}), CatmullRom({{30, 0}, {46, 26}, {60, 55}}),
-                  {{12, 44}, {49, 43}}};
+  g[1].strokes = {CatmullRom({{0, 55}, {15, 24}, {32, 0}}), CatmullRom({{32, 0}, {49, 26}, {64, 55}}),
+                  {{12, 46}, {52, 45}}};
   // X: two crossing swashes, slightly bowed.
   g[2].strokes = {CatmullRom({{0, 0}, {24, 26}, {50, 55}}), CatmullRom({{50, 0}, {27, 27}, {-1, 55}})};
   // O: a fat ring, a touch taller than wide.
@@ -43,7 +43,7 @@ std::vector<Glyph> Lettering() {
   }
   g[3].strokes = {ring};
   // Placed by hand: each letter leans and bobs a little.
-  const double left[] = {0, 62, 140, 206}, tilt[] = {-0.05, 0.04, -0.035, 0.05}, lift[] = {0, -3, 2, -2};
+  const double left[] = {0, 60, 140, 206}, tilt[] = {-0.05, 0.04, -0.035, 0.05}, lift[] = {0, -3, 2, -2};
   for (int i = 0; i < 4; ++i) {
     const Vec centre{left[i] + 27, 27.5};
     for (auto& s : g[i].strokes)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,13 @@ TEST(MissileFlight, TwoHitsInOneFrameResolveInSlotOrder) {
     EXPECT_EQ(m.s().MDY[p - 1][1], 0);
     EXPECT_EQ(m.s().MDY[p - 1][3], 0);
   }
+}
+
+TEST(MissileFlight, OverflowIsARunTimeErrorNotAWrap) {
+  // Never reached in play; a 16-bit field that would wrap stops the program instead.
+  MatchGame m;
+  m.Place(1, 2, 32760, 300, 48, 10);
+  EXPECT_THROW(MissileFlight(m.g, 1), std::overflow_error);
 }
 
 }  // namespace

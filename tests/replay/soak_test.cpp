@@ -101,7 +101,8 @@ TEST(Soak, RandomMashingKeepsTheInvariants) {
       if (r.WINNER < 1 || r.WINNER > 3) fault = "WINNER " + std::to_string(r.WINNER);
       ++wins[r.WINNER & 3];
     }
-    if (!fault.empty() && first_fault.empty()) first_fault = "pass " + std::to_string(r.pass) + ": " + fault + "\n" + line;
+    if (!fault.empty() && first_fault.empty())
+      first_fault = "pass " + std::to_string(r.pass) + ": " + fault + "\n" + line;
     previous_mode = r.MODE;
   };
   LineSink<decltype(check)> sink(check);

@@ -24,9 +24,11 @@ Color Ramp(const std::vector<std::pair<double, uint32_t>>& stops, double t) {
 
 daxo::Image MakeMissile() {
   constexpr int kW = 50, kH = 30, kShades = 24;
-  // Navy night to white-hot blue, in 24 shades.
-  const std::vector<std::pair<double, uint32_t>> stops = {
-      {0, 0x04070C}, {0.22, 0x0F1D38}, {0.48, 0x2D5B99}, {0.7, 0x598CCF}, {0.86, 0x9CB9E2}, {1, 0xCCDCF0}};
+  // Navy night to white-hot blue, in 24 shades; the named blues fall on shades exactly.
+  const double n = kShades - 1;
+  const std::vector<std::pair<double, uint32_t>> stops = {{0, 0x04070C},      {5 / n, 0x0F1D38},
+                                                          {11 / n, 0x2D5B99}, {16 / n, 0x598CCF},
+                                                          {20 / n, 0x9CB9E2}, {1, 0xCCDCF0}};
   std::vector<uint32_t> shades;
   for (int i = 0; i < kShades; ++i) shades.push_back(Pack(Ramp(stops, static_cast<double>(i) / (kShades - 1))));
   daxo::Image mis(kW, kH);
@@ -51,7 +53,7 @@ daxo::Image MakeMissile() {
       // Faint sparks between them.
       glow = std::max(glow, 0.2 * std::exp(-std::abs(p.y - 9.5) / 1.1) * Smoothstep(5, 13, p.x) * Smoothstep(16, 12, p.x));
       // The night behind: a whisper of grain.
-      glow = std::max(glow, Hash01(x, y, 77) * 0.05);
+      glow = std::max(glow, Hash01(x, y, 77) * 0.035);
       mis.at(x, y) = shades[static_cast<size_t>(std::lround(Clamp01(glow) * (kShades - 1)))];
     }
   return mis;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/frame_loop.h"
+#include "core/int16.h"
 #include "platform/sound.h"
 
 namespace daxo {
@@ -40,7 +41,7 @@ void GameInBranch(Game& g) {
 
 void DemoBranch(Game& g) {
   GameState& s = g.state;
-  s.CNT = static_cast<int16_t>(s.CNT + 1);
+  s.CNT = Int16(s.CNT + 1);
   const double h = s.CNT / 2.0;
   const float frame_x = h < 26 ? static_cast<float>(160 * std::floor(h)) : 4000.0f;
   g.Pic.PaintPicture({&g.pics.DAXO_A, 0, 0, Extent{640, 480}, SourceRect{frame_x, 0, 160, 120}, SRCCOPY});

@@ -68,6 +68,18 @@ TEST(ReplayOutput, EventsActFromTheNextPassAndTheRunStopsOnePassLater) {
       << r.lines[2];
 }
 
+TEST(ReplayOutput, DoublesReadBackExactlyAndPlainly) {
+  const Result r = RunReplay({}, "2 down Space\n3 down S\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 4u);
+  const std::string& line = r.lines[3];
+  EXPECT_NE(line.find(R"("MX":[[0,0,0,0,0,104],[0,0,0,0,0,0]],"MY":[[0,0,0,0,0,320.0002],[0,0,0,0,0,0]],)"
+                      R"("MDY":[[0,0,0,0,0,0.0002],[0,0,0,0,0,0]],"MDX":[[0,0,0,0,0,24],[0,0,0,0,0,0]])"),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find(R"("wav":["\\DAXO.WAV"])"), std::string::npos) << line;
+}
+
 TEST(ReplayOutput, PassesLimitsTheRun) {
   const Result r = RunReplay({"--passes", "5"}, "2 down Space\n9 down Esc\n");
   ASSERT_EQ(r.status, 0);

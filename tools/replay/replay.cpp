@@ -60,10 +60,11 @@ DisplayMode ParseMode(const std::string& text, const std::string& option) {
   return m;
 }
 
-// Doubles in their shortest form that reads back to the same value.
+// Doubles in their shortest form that reads back to the same value, written out
+// plainly (0.0002, not 2e-04) unless the exponent is extreme.
 void PutNumber(std::ostream& out, double v) {
   char buf[32];
-  const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
   out.write(buf, p - buf);
 }
 void PutNumber(std::ostream& out, int v) { out << v; }

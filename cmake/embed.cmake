@@ -1,0 +1,37 @@
+# Writes a C++ source that holds files as byte arrays, like tools/embed, for builds
+# whose own programs cannot run on the building machine (a cross build).
+#   cmake -DOUTPUT=pictures_data.cpp -DFILES="NAME=FILE|NAME=FILE" -P embed.cmake
+# gives daxo::embedded::Find("NAME") over the named files.
+if(NOT OUTPUT OR NOT FILES)
+  message(FATAL_ERROR "embed.cmake: OUTPUT and FILES are required")
+endif()
+set(out "// Generated at build time; do not edit.\n#include <cstddef>\n#include <cstdint>\n#include <string_view>\n\nnamespace daxo::embedded {\nnamespace {\n")
+set(table "")
+set(index 0)
+string(REPLACE "|" ";" entries "${FILES}")
+foreach(entry IN LISTS entries)
+  string(FIND "${entry}" "=" eq)
+  if(eq LESS 1)
+    message(FATAL_ERROR "embed.cmake: expected NAME=FILE, got ${entry}")
+  endif()
+  string(SUBSTRING "${entry}" 0 ${eq} name)
+  math(EXPR from "${eq} + 1")
+  string(SUBSTRING "${entry}" ${from} -1 path)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  if(hex_length EQUAL 0)
+    set(bytes "0")  # an array cannot be empty; the size below stays 0
+    set(size 0)
+  else()
+    math(EXPR size "${hex_length} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    # 16 bytes a line keep the file readable.
+    string(REPEAT "0x..," 16 line)
+    string(REGEX REPLACE "(${line})" "\\1\n" bytes "${bytes}")
+  endif()
+  string(APPEND out "const uint8_t k${index}[] = {\n${bytes}};\n")
+  string(APPEND table "  if (name == \"${name}\") { *size = ${size}; return k${index}; }\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND out "}  // namespace\n\nconst uint8_t* Find(std::string_view name, size_t* size) {\n${table}  *size = 0;\n  return nullptr;\n}\n\n}  // namespace daxo::embedded\n")
+file(WRITE "${OUTPUT}" "${out}")

@@ -1,0 +1,313 @@
+// The Windows platform against the real system calls (under Wine on Linux, in a
+// virtual desktop that lists the usual display modes).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/win32/win32_platform.h"
+#include "stage/png.h"
+#include "stage/surface.h"
+
+// Last: the system's macros must not meet the game's names.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace daxo {
+namespace {
+
+struct Recorder : WindowEvents {
+  std::vector<std::string> seen;
+  bool end_on_close = false;
+  void KeyDown(int16_t key, int16_t) override { seen.push_back("down " + std::to_string(key)); }
+  void KeyUp(int16_t key, int16_t) override { seen.push_back("up " + std::to_string(key)); }
+  void CloseRequested() override {
+    seen.push_back("close");
+    if (end_on_close) throw ProcessExit{0};  // as the game ends on a close request
+  }
+};
+
+std::string UniqueName(const char* what) {
+  return std::string("Local\\daxo-test-") + what + "-" + std::to_string(GetCurrentProcessId());
+}
+
+class Win32PlatformTest : public ::testing::Test {
+ protected:
+  Win32PlatformTest()
+      : background(Surface::kWidth, Surface::kHeight, Rgb(10, 20, 30)),
+        pic(background),
+        sys(Win32Platform::Options{UniqueName("window"), [this](const std::string& m) { reports.push_back(m); },
+                                   false}) {
+    sys.CreateMainWindow(Image(32, 32, 0xFF00FF00), pic);
+    window = static_cast<HWND>(sys.window_handle());
+  }
+
+  std::vector<std::string> reports;
+  Image background;
+  Surface pic;
+  Win32Platform sys;
+  HWND window = nullptr;
+  Recorder events;
+};
+
+TEST_F(Win32PlatformTest, KeyMessagesReachTheHandlersInOrder) {
+  ASSERT_NE(window, nullptr);
+  const LPARAM first = 1, repeat = 1 | (1 << 30), released = 1 | (1u << 31) | (1 << 30), alt = 1 | (1 << 29);
+  PostMessageA(window, WM_KEYDOWN, 'A', first);
+  PostMessageA(window, WM_KEYDOWN, 'A', repeat);  // an automatic repeat is one more key-down
+  PostMessageA(window, WM_SYSKEYDOWN, VK_MENU, alt);
+  PostMessageA(window, WM_KEYDOWN, VK_LSHIFT, first);
+  PostMessageA(window, WM_KEYDOWN, VK_RCONTROL, first);
+  PostMessageA(window, WM_SYSKEYDOWN, 'S', alt);  // a letter with Alt held
+  PostMessageA(window, WM_KEYUP, 'A', released);
+  PostMessageA(window, WM_SYSKEYUP, VK_MENU, released | alt);
+  sys.ProcessMessages(events);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"down 65", "down 65", "down 18", "down 16", "down 17", "down 83",
+                                                    "up 65", "up 18"}));
+}
+
+TEST_F(Win32PlatformTest, CloseRequestReachesTheGameOutsideTheSystemsCall) {
+  events.end_on_close = true;
+  // Sent straight to the window, as the system does: the handler must not run (and
+  // throw) inside the window procedure.
+  EXPECT_NO_THROW(SendMessageA(window, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(IsWindow(window)) << "the game decides what a close request does";
+  EXPECT_THROW(sys.ProcessMessages(events), ProcessExit);
+  EXPECT_EQ(events.seen, std::vector<std::string>{"close"});
+
+  // Alt+F4 asks the same.
+  events.seen.clear();
+  PostMessageA(window, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+  EXPECT_THROW(sys.ProcessMessages(events), ProcessExit);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"down 115", "close"}));
+}
+
+TEST_F(Win32PlatformTest, WaitSleepsUntilAMessageArrives) {
+  sys.ProcessMessages(events);
+  const DWORD thread = GetCurrentThreadId();
+  std::thread poster([thread] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PostThreadMessageA(thread, WM_USER, 0, 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  sys.WaitMessage(20000);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  poster.join();
+  EXPECT_LT(waited, std::chrono::seconds(10)) << "the wait did not wake for the message";
+}
+
+TEST_F(Win32PlatformTest, WaitKeepsNoProcessorBusy) {
+  sys.ProcessMessages(events);
+  auto cpu = [] {
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    auto ticks = [](FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return (ticks(kernel) + ticks(user)) / 10000;  // milliseconds
+  };
+  const uint64_t cpu_before = cpu();
+  const uint32_t start = sys.Milliseconds();
+  sys.WaitMessage(400);
+  const uint32_t waited = sys.Milliseconds() - start;
+  const uint64_t cpu_used = cpu() - cpu_before;
+  EXPECT_GE(waited, 350u) << "the wait returned without waiting";
+  EXPECT_LT(cpu_used, 100u) << "the wait kept the processor busy";
+}
+
+TEST_F(Win32PlatformTest, ChangedFrameIsOnTheScreenAfterTheMessages) {
+  sys.ShowWindow();
+  sys.ProcessMessages(events);
+  const Image red(40, 30, Rgb(200, 0, 0));
+  Paint copy{};  // a plain copy at its own size
+  copy.picture = &red;
+  copy.x = 100;
+  copy.y = 50;
+  pic.PaintPicture(copy);
+  ASSERT_TRUE(pic.changed());
+  sys.ProcessMessages(events);
+  EXPECT_FALSE(pic.changed()) << "the frame was not shown";
+  HDC dc = GetDC(window);
+  EXPECT_EQ(GetPixel(dc, 120, 60), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(10, 20, 30));
+  ReleaseDC(window, dc);
+}
+
+TEST_F(Win32PlatformTest, SecondCopyIsToldByTheNamedMutex) {
+  const std::string name = UniqueName("instance");
+  auto first = std::make_unique<Win32Platform>(Win32Platform::Options{name, nullptr, false});
+  EXPECT_FALSE(first->AnotherInstanceRunning());
+  {
+    Win32Platform second(Win32Platform::Options{name, nullptr, false});
+    EXPECT_TRUE(second.AnotherInstanceRunning());
+  }
+  EXPECT_FALSE(first->AnotherInstanceRunning()) << "asking again changes nothing";
+  first.reset();
+  Win32Platform after(Win32Platform::Options{name, nullptr, false});
+  EXPECT_FALSE(after.AnotherInstanceRunning()) << "the first copy's end frees the name";
+}
+
+TEST_F(Win32PlatformTest, ProgramFolderHoldsTheProgram) {
+  const std::string folder = sys.ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.back(), '\\');
+  EXPECT_NE(GetFileAttributesA((folder + "\\win32_live_tests.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Win32PlatformTest, FailingMusicCommandIsToldOnce) {
+  for (int poll = 0; poll < 3; ++poll) EXPECT_FALSE(sys.ExecuteMusicCommand("seek nobgm to start"));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("seek nobgm to start"), std::string::npos) << reports[0];
+  EXPECT_FALSE(sys.ExecuteMusicCommand("play nobgm notify"));
+  EXPECT_EQ(reports.size(), 2u);
+  // The game's own checked calls report nothing; their result says it all.
+  std::string answer = "old";
+  EXPECT_NE(sys.SendMusicCommand("status nobgm mode", &answer, 80), 0u);
+  EXPECT_EQ(answer, "");
+  EXPECT_NE(sys.SendMusicCommand("open NO_SUCH.MID alias nobgm", nullptr, 0), 0u);
+  EXPECT_EQ(reports.size(), 2u);
+}
+
+// The first 640 x 480 mode with 16 or more bits, and the current mode's number.
+struct Modes {
+  int game = -1;
+  int desktop = -1;
+  DisplaySettings game_record, desktop_record;
+};
+
+Modes FindModes(Win32Platform& sys) {
+  Modes m;
+  const int32_t w = sys.ScreenCaps(kHorzRes), h = sys.ScreenCaps(kVertRes), bits = sys.ScreenCaps(kBitsPixel);
+  for (int n = 0; n <= 64; ++n) {
+    DisplaySettings r;
+    if (sys.EnumDisplayMode(n, r) != 1) continue;
+    if (m.game < 0 && r.dmPelsWidth == 640 && r.dmPelsHeight == 480 && r.dmBitsPerPel > 15) {
+      m.game = n;
+      m.game_record = r;
+    }
+    if (m.desktop < 0 && static_cast<int32_t>(r.dmPelsWidth) == w && static_cast<int32_t>(r.dmPelsHeight) == h &&
+        static_cast<int32_t>(r.dmBitsPerPel) == bits) {
+      m.desktop = n;
+      m.desktop_record = r;
+    }
+  }
+  return m;
+}
+
+RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+TEST_F(Win32PlatformTest, DisplayModeIsSwitchedWithItsWholeRecordAndTheWindowFollows) {
+  const int32_t desktop_w = sys.ScreenCaps(kHorzRes), desktop_h = sys.ScreenCaps(kVertRes);
+  const Modes m = FindModes(sys);
+  if (m.game < 0 || m.desktop < 0 || desktop_w == 640) GTEST_SKIP() << "this display lists no other 640 x 480 mode";
+  sys.ShowWindow();
+
+  // Enumerated again right before the change, as the game does with its one record.
+  DisplaySettings record;
+  ASSERT_EQ(sys.EnumDisplayMode(m.game, record), 1);
+  ASSERT_EQ(sys.ChangeDisplayMode(record, 0), DISP_CHANGE_SUCCESSFUL);
+  DEVMODEA now{};
+  now.dmSize = sizeof(now);
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now));
+  EXPECT_EQ(now.dmPelsWidth, 640u);
+  EXPECT_EQ(now.dmPelsHeight, 480u);
+  EXPECT_EQ(now.dmBitsPerPel, record.dmBitsPerPel);
+  if (record.dmDisplayFrequency > 1) {
+    EXPECT_EQ(now.dmDisplayFrequency, record.dmDisplayFrequency);
+  }
+  EXPECT_EQ(sys.ScreenCaps(kHorzRes), 640);
+  EXPECT_EQ(sys.ScreenCaps(kVertRes), 480);
+  sys.ProcessMessages(events);
+  RECT r = WindowRect(window);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+
+  ASSERT_EQ(sys.EnumDisplayMode(m.desktop, record), 1);
+  ASSERT_EQ(sys.ChangeDisplayMode(record, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(sys.ScreenCaps(kHorzRes), desktop_w);
+  EXPECT_EQ(sys.ScreenCaps(kVertRes), desktop_h);
+  sys.ProcessMessages(events);
+  r = WindowRect(window);
+  EXPECT_EQ(r.right - r.left, desktop_w);
+  EXPECT_EQ(r.bottom - r.top, desktop_h);
+}
+
+TEST_F(Win32PlatformTest, DisplayIsHandedBackWhenTheGameLeavesWithoutRestoring) {
+  const int32_t desktop_w = sys.ScreenCaps(kHorzRes), desktop_h = sys.ScreenCaps(kVertRes);
+  {
+    Win32Platform leaving(Win32Platform::Options{UniqueName("leaving"), nullptr, false});
+    const Modes m = FindModes(leaving);
+    if (m.game < 0 || desktop_w == 640) GTEST_SKIP() << "this display lists no other 640 x 480 mode";
+    DisplaySettings record;
+    ASSERT_EQ(leaving.EnumDisplayMode(m.game, record), 1);
+    ASSERT_EQ(leaving.ChangeDisplayMode(record, 0), DISP_CHANGE_SUCCESSFUL);
+    ASSERT_EQ(leaving.ScreenCaps(kHorzRes), 640);
+  }
+  EXPECT_EQ(sys.ScreenCaps(kHorzRes), desktop_w);
+  EXPECT_EQ(sys.ScreenCaps(kVertRes), desktop_h);
+}
+
+// The program file itself: its icon and its manifest, as the system reads them.
+class Win32ProgramResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe = LoadLibraryExA(DAXO_PROGRAM, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr) << DAXO_PROGRAM;
+  }
+  void TearDown() override {
+    if (exe) FreeLibrary(exe);
+  }
+  HMODULE exe = nullptr;
+};
+
+TEST_F(Win32ProgramResources, IconIsTheIconPicture) {
+  const Image expected = ReadPngFile(DAXO_SOURCE_DIR "/assets/pictures/icon.png");
+  HICON icon = static_cast<HICON>(LoadImageA(exe, MAKEINTRESOURCEA(1), IMAGE_ICON, expected.width, expected.height, 0));
+  ASSERT_NE(icon, nullptr) << "the system does not read the program's icon";
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = expected.width;
+  bi.bmiHeader.biHeight = -expected.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(expected.pixels.size());
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(GetDIBits(dc, info.hbmColor, 0, expected.height, pixels.data(), &bi, DIB_RGB_COLORS), expected.height);
+  ReleaseDC(nullptr, dc);
+  int differing = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    // Where the picture is opaque the colours must be its own.
+    if ((expected.pixels[i] >> 24) == 0xFF && (pixels[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF)) ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  DestroyIcon(icon);
+}
+
+TEST_F(Win32ProgramResources, ManifestAsksForPixelsUnscaledOnEveryMonitor) {
+  HRSRC found = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(found, nullptr) << "no manifest";
+  const char* text = static_cast<const char*>(LockResource(LoadResource(exe, found)));
+  const std::string manifest(text, SizeofResource(exe, found));
+  EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace daxo

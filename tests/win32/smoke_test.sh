@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The real daxo.exe under Wine, in a virtual desktop of 1024 x 768 of its own: it
+# starts, switches the display to 640 x 480, shows the title (the screen equals the
+# title frame daxo-replay paints), keeps no processor busy while it waits, starts a
+# match on a key (the screen's upper half equals the first match frame's) and ends
+# on Escape with status 0 and the desktop's mode back.
+#   smoke_test.sh DAXO_EXE DAXO_REPLAY_EXE DISPLAY_PROBE_EXE
+# Needs DISPLAY and WINEPREFIX, as scripts/test-windows sets them up.
+set -euo pipefail
+
+daxo="$1"
+replay="$2"
+probe="$3"
+if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
+  echo "smoke: needs an X display and a Wine prefix: run scripts/test-windows" >&2
+  exit 1
+fi
+im=/usr/bin  # ImageMagick's own tools, whatever else is on the path
+
+work="$(mktemp -d /tmp/daxo-smoke.XXXXXX)"
+desktop="daxo-smoke-$$"
+explorer_pid=""
+game_pid=""
+cleanup() {
+  # Only when the test failed half-way: the program and its desktop, by their ids.
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$explorer_pid" ] && kill -0 "$explorer_pid" 2>/dev/null; then kill "$explorer_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "smoke: FAILED: $*" >&2
+  if [ -f "$work/probe.log" ]; then sed 's/^/smoke: probe: /' "$work/probe.log" >&2; fi
+  exit 1
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+  local seconds="$1"
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# --- the frames the screen must show, painted by the game's own code -------------
+cd "$work"
+printf '2 down Space\n' >keys.txt
+wine "$replay" --passes 4 --png 1:title.png --png 4:match.png keys.txt >replay.log 2>&1 ||
+  fail "daxo-replay did not run: $(cat replay.log)"
+grep -q '"pass":4,"MODE":"GAME"' replay.log || fail "pass 4 of the replay is not a match frame"
+
+# --- start ---------------------------------------------------------------------
+# The probe runs the program inside the desktop and notes the display mode around it.
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$(winepath -w "$work/probe.log")" \
+  "$(winepath -w "$daxo")" >explorer.log 2>&1 &
+explorer_pid=$!
+
+find_desktop() { window="$(xdotool search --name "^$desktop - Wine desktop\$" 2>/dev/null | head -n1)" && [ -n "$window" ]; }
+window=""
+wait_for 60 find_desktop || fail "no Wine desktop window"
+find_game() { game_pid="$(pgrep -n -x daxo.exe)"; }
+wait_for 60 find_game || fail "daxo.exe did not start"
+grep -q '^before 1024x768x' probe.log || fail "the desktop did not start at 1024 x 768"
+echo "smoke: daxo.exe runs (process $game_pid) in desktop $desktop"
+
+# --- the title, full screen at 640 x 480 ----------------------------------------------
+shot() { "$im/import" -window "$window" "$1" 2>/dev/null; }
+title_shown() {
+  shot screen.png || return 1
+  [ "$("$im/identify" -format '%wx%h' screen.png)" = 640x480 ] || return 1
+  [ "$("$im/compare" -metric AE screen.png title.png null: 2>&1)" = 0 ]
+}
+if ! wait_for 60 title_shown; then
+  cp screen.png /tmp/daxo-smoke-screen.png 2>/dev/null || true
+  fail "the screen never showed the title at 640 x 480 (last screenshot: /tmp/daxo-smoke-screen.png)"
+fi
+# Asked from inside the same desktop.
+mode="$(wine explorer "/desktop=$desktop,1024x768" "$probe" mode 2>/dev/null | tr -d '\r')" || true
+case "$mode" in
+  640x480x*) ;;
+  *) fail "the display mode during the game is '$mode', not 640 x 480" ;;
+esac
+echo "smoke: title shown pixel for pixel, display mode $mode"
+
+# --- the wait sleeps ------------------------------------------------------------------
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+ticks_per_second="$(getconf CLK_TCK)"
+before="$(cpu_ticks)"
+sleep 3
+used=$(($(cpu_ticks) - before))
+# A spinning wait would use the whole 3 seconds; allow a third of it.
+[ "$used" -lt "$ticks_per_second" ] || fail "the title screen used $used/$ticks_per_second s of processor in 3 s"
+echo "smoke: title screen used $((used * 1000 / ticks_per_second)) ms of processor in 3 s"
+
+# --- a key starts a match ---------------------------------------------------------------
+xdotool windowfocus "$window"
+sleep 0.3
+xdotool key space
+"$im/convert" match.png -crop 640x240+0+0 +repage match_top.png
+match_shown() {
+  shot screen.png || return 1
+  "$im/convert" screen.png -crop 640x240+0+0 +repage screen_top.png || return 1
+  [ "$("$im/compare" -metric AE screen_top.png match_top.png null: 2>&1)" = 0 ]
+}
+if ! wait_for 30 match_shown; then
+  cp screen.png /tmp/daxo-smoke-screen.png 2>/dev/null || true
+  fail "no match after the key (last screenshot: /tmp/daxo-smoke-screen.png)"
+fi
+echo "smoke: a key started a match"
+
+# --- Escape ends it, the desktop's mode comes back ---------------------------------------
+xdotool key Escape
+ended() { grep -q '^after ' probe.log; }
+wait_for 30 ended || fail "the program did not end on Escape"
+game_pid=""
+grep -q '^exit 0$' probe.log || fail "the program ended with $(grep '^exit' probe.log)"
+before_mode="$(sed -n 's/^before //p' probe.log)"
+after_mode="$(sed -n 's/^after //p' probe.log)"
+[ "$after_mode" = "$before_mode" ] || fail "display mode $after_mode after the run, $before_mode before"
+echo "smoke: Escape ended the program with status 0; display mode back to $after_mode"
+
+explorer_done() { ! kill -0 "$explorer_pid" 2>/dev/null; }
+wait_for 30 explorer_done || fail "the desktop did not close"
+wait "$explorer_pid" 2>/dev/null || true
+explorer_pid=""
+echo "smoke: passed"

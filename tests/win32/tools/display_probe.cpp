@@ -1,0 +1,56 @@
+// Test helper for the Wine smoke test: runs inside a virtual desktop and tells its
+// display mode, around a run of the program.
+//   daxo_display_probe mode              prints the current mode, WxHxBITS
+//   daxo_display_probe run LOG PROGRAM   runs PROGRAM and writes to LOG: "before MODE",
+//                                        "exit STATUS", "after MODE"
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string CurrentMode() {
+  DEVMODEA dm{};
+  dm.dmSize = sizeof(dm);
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &dm)) return "unknown";
+  return std::to_string(dm.dmPelsWidth) + "x" + std::to_string(dm.dmPelsHeight) + "x" + std::to_string(dm.dmBitsPerPel);
+}
+
+void Log(FILE* log, const std::string& line) {
+  std::fprintf(log, "%s\n", line.c_str());
+  std::fflush(log);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "mode") {
+    std::printf("%s\n", CurrentMode().c_str());
+    return 0;
+  }
+  if (argc != 4 || std::string(argv[1]) != "run") {
+    std::fprintf(stderr, "usage: daxo_display_probe mode | run LOG PROGRAM\n");
+    return 2;
+  }
+  FILE* log = std::fopen(argv[2], "wb");  // plain newlines for the shell script
+  if (!log) return 3;
+  Log(log, "before " + CurrentMode());
+  std::string command = std::string("\"") + argv[3] + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    Log(log, "cannot start " + std::string(argv[3]) + ": error " + std::to_string(GetLastError()));
+    return 4;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  Log(log, "exit " + std::to_string(status));
+  Log(log, "after " + CurrentMode());
+  std::fclose(log);
+  return 0;
+}

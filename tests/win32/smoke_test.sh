@@ -2,8 +2,10 @@
 # The real daxo.exe under Wine, in a virtual desktop of 1024 x 768 of its own: it
 # starts, switches the display to 640 x 480, shows the title (the screen equals the
 # title frame daxo-replay paints), keeps no processor busy while it waits, starts a
-# match on a key (the screen's upper half equals the first match frame's) and ends
-# on Escape with status 0 and the desktop's mode back.
+# match on a key (the screen's upper half equals the first match frame's), lets a
+# second copy end at once without touching the display, and ends on Escape with
+# status 0 and the desktop's mode back. A second run ends on a close request the
+# same way.
 #   smoke_test.sh DAXO_EXE DAXO_REPLAY_EXE DISPLAY_PROBE_EXE
 # Needs DISPLAY and WINEPREFIX, as scripts/test-windows sets them up.
 set -euo pipefail
@@ -91,10 +93,11 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 before="$(cpu_ticks)"
 sleep 3
-used=$(($(cpu_ticks) - before))
-# A spinning wait would use the whole 3 seconds; allow a third of it.
-[ "$used" -lt "$ticks_per_second" ] || fail "the title screen used $used/$ticks_per_second s of processor in 3 s"
-echo "smoke: title screen used $((used * 1000 / ticks_per_second)) ms of processor in 3 s"
+used_ms=$((($(cpu_ticks) - before) * 1000 / ticks_per_second))
+# Sleeping between frames it uses a few tens of ms; a spinning wait, which shares
+# its time with the Wine server, over 1000.
+[ "$used_ms" -lt 300 ] || fail "the title screen used $used_ms ms of processor in 3 s: the wait spins"
+echo "smoke: title screen used $used_ms ms of processor in 3 s"
 
 # --- a key starts a match ---------------------------------------------------------------
 xdotool windowfocus "$window"
@@ -112,6 +115,16 @@ if ! wait_for 30 match_shown; then
 fi
 echo "smoke: a key started a match"
 
+# --- a second copy ends at once and leaves the display alone --------------------------
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$(winepath -w "$work/second.log")" \
+  "$(winepath -w "$daxo")" >/dev/null 2>&1 || true
+second_done() { grep -q '^after ' second.log 2>/dev/null; }
+wait_for 30 second_done || fail "a second copy did not end"
+grep -q '^exit 0$' second.log || fail "a second copy ended with $(grep '^exit' second.log)"
+grep -q '^after 640x480x' second.log || fail "a second copy changed the display: $(tr '\n' ' ' <second.log)"
+kill -0 "$game_pid" 2>/dev/null || fail "the first copy ended with the second"
+echo "smoke: a second copy ended at once, display untouched"
+
 # --- Escape ends it, the desktop's mode comes back ---------------------------------------
 xdotool key Escape
 ended() { grep -q '^after ' probe.log; }
@@ -124,6 +137,25 @@ after_mode="$(sed -n 's/^after //p' probe.log)"
 echo "smoke: Escape ended the program with status 0; display mode back to $after_mode"
 
 explorer_done() { ! kill -0 "$explorer_pid" 2>/dev/null; }
+wait_for 30 explorer_done || fail "the desktop did not close"
+wait "$explorer_pid" 2>/dev/null || true
+explorer_pid=""
+
+# --- a close request from the system ends it the same way ---------------------------------
+rm -f probe.log
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$(winepath -w "$work/probe.log")" \
+  "$(winepath -w "$daxo")" >explorer.log 2>&1 &
+explorer_pid=$!
+wait_for 60 find_desktop || fail "no Wine desktop window for the second run"
+wait_for 60 find_game || fail "daxo.exe did not start again"
+wait_for 60 title_shown || fail "the second run never showed the title"
+wine explorer "/desktop=$desktop,1024x768" "$probe" close >/dev/null 2>&1 || fail "could not ask the window to close"
+wait_for 30 ended || fail "the program did not end on a close request"
+game_pid=""
+grep -q '^exit 0$' probe.log || fail "after a close request the program ended with $(grep '^exit' probe.log)"
+[ "$(sed -n 's/^after //p' probe.log)" = "$(sed -n 's/^before //p' probe.log)" ] ||
+  fail "after a close request the display mode is $(sed -n 's/^after //p' probe.log)"
+echo "smoke: a close request ended the program with status 0; display mode back"
 wait_for 30 explorer_done || fail "the desktop did not close"
 wait "$explorer_pid" 2>/dev/null || true
 explorer_pid=""

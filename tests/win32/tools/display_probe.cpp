@@ -1,6 +1,8 @@
 // Test helper for the Wine smoke test: runs inside a virtual desktop and tells its
 // display mode, around a run of the program.
 //   daxo_display_probe mode              prints the current mode, WxHxBITS
+//   daxo_display_probe close             asks the game's window to close, as the
+//                                        taskbar or the system would
 //   daxo_display_probe run LOG PROGRAM   runs PROGRAM and writes to LOG: "before MODE",
 //                                        "exit STATUS", "after MODE"
 #include <windows.h>
@@ -29,8 +31,16 @@ int main(int argc, char** argv) {
     std::printf("%s\n", CurrentMode().c_str());
     return 0;
   }
+  if (argc == 2 && std::string(argv[1]) == "close") {
+    HWND window = FindWindowA("DaxoForm1", "DAXO");
+    if (!window) {
+      std::fprintf(stderr, "no DAXO window\n");
+      return 1;
+    }
+    return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+  }
   if (argc != 4 || std::string(argv[1]) != "run") {
-    std::fprintf(stderr, "usage: daxo_display_probe mode | run LOG PROGRAM\n");
+    std::fprintf(stderr, "usage: daxo_display_probe mode | close | run LOG PROGRAM\n");
     return 2;
   }
   FILE* log = std::fopen(argv[2], "wb");  // plain newlines for the shell script

@@ -17,6 +17,7 @@ int16_t CodeForSymbol(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int16_t>('A' + (sym - SDLK_a));
   if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<int16_t>('0' + (sym - SDLK_0));
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<int16_t>(112 + (sym - SDLK_F1));
+  if (sym >= SDLK_F13 && sym <= SDLK_F24) return static_cast<int16_t>(124 + (sym - SDLK_F13));
   if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<int16_t>(97 + (sym - SDLK_KP_1));
   switch (sym) {
     case SDLK_KP_0: return 96;

@@ -1,5 +1,7 @@
 #include "backends/sdl/sdl_platform.h"
 
+#include <poll.h>
+
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +9,9 @@
 
 #include "backends/sdl/key_codes.h"
 #include "stage/surface.h"
+
+// Last: the X headers it brings define short macros (None, Bool, Status...).
+#include <SDL_syswm.h>
 
 namespace daxo {
 namespace {
@@ -87,6 +92,12 @@ void SdlPlatform::ShowWindow() {
   if (!frame_) throw std::runtime_error(std::string("cannot wrap the stage: ") + SDL_GetError());
   SDL_RaiseWindow(window_);
   exposed_ = true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+    display_fd_ = ConnectionNumber(info.info.x11.display);
+#endif
 }
 
 void SdlPlatform::UnloadWindow() {
@@ -94,6 +105,7 @@ void SdlPlatform::UnloadWindow() {
   frame_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  display_fd_ = -1;
 }
 
 void SdlPlatform::ProcessMessages(WindowEvents& events) {
@@ -143,10 +155,22 @@ void SdlPlatform::Present() {
 }
 
 void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
-  // Sleeps in the display connection; a close signal is seen within a tenth of a
-  // second even when the signal does not cut the sleep short.
+  // At most a tenth of a second at a time, so a close signal that does not cut the
+  // sleep short is still seen at once.
   if (g_close_signal || !video_) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms > 100 ? 100 : timeout_ms));
+  const int timeout = static_cast<int>(timeout_ms > 100 ? 100 : timeout_ms);
+  if (display_fd_ < 0) {
+    SDL_WaitEventTimeout(nullptr, timeout);
+    return;
+  }
+  // On X, sleep on the display connection itself. SDL's own wait wakes itself with
+  // a message to the window over a second connection; when Escape arrives during
+  // the wait, that message can reach the server after the window is destroyed, and
+  // the X library ends the process with status 1 over it.
+  SDL_PumpEvents();  // also sends what is queued for the server
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+  pollfd connection{display_fd_, POLLIN, 0};
+  poll(&connection, 1, timeout);
 }
 
 std::string SdlPlatform::ProgramFolder() {
@@ -197,4 +221,5 @@ bool SdlPlatform::ExecuteMusicCommand(const std::string&) { return false; }
 // The message bus and the X library keep some allocations until the process ends,
 // by design; a sanitized run should fail on our own leaks only.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libX11.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -49,6 +49,7 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // wraps the surface's pixels, no copy
   bool video_ = false;
+  int display_fd_ = -1;  // the X connection, where the frame wait sleeps
   bool exposed_ = false;
   int cursor_count_ = 0;
 };

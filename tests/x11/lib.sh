@@ -1,0 +1,140 @@
+# Shared steps of the tests that run the real program in an X server of their own.
+# Sourced by each *_test.sh, which is given the path of daxo as $1; daxo-replay and
+# daxo-x11-close are found beside it.
+set -euo pipefail
+
+DAXO=$(realpath "$1")
+BUILD=$(dirname "$DAXO")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/daxo-x11.XXXXXX")
+RUNTIME="$WORK/runtime"  # the lock lives here, never in a player's own folder
+mkdir -m 700 "$RUNTIME"
+XVFB_PID=
+DAXO_PIDS=()
+DAXO_PID=
+DAXO_LOG=
+END_STATUS=
+
+cleanup() {
+  local pid
+  for pid in "${DAXO_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$WORK"/daxo-*.log; do
+    [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# Alive and not yet a zombie waiting to be reaped.
+running() {
+  [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]
+}
+
+# Starts an X server on the first free display and points DISPLAY at it.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for ((i = 0; i < 200; i++)); do
+    grep -q '^[0-9]' "$WORK/display" 2>/dev/null && break
+    running "$XVFB_PID" || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.05
+  done
+  grep -q '^[0-9]' "$WORK/display" || fail "Xvfb gave no display number"
+  export DISPLAY=":$(head -n 1 "$WORK/display")"
+}
+
+# Starts a copy of daxo in the background: DAXO_PID, its output in DAXO_LOG.
+start_daxo() {
+  DAXO_LOG="$WORK/daxo-${#DAXO_PIDS[@]}.log"
+  XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=dummy "$DAXO" >"$DAXO_LOG" 2>&1 &
+  DAXO_PID=$!
+  DAXO_PIDS+=("$DAXO_PID")
+}
+
+# Waits for daxo's window to be on the screen; prints its id.
+wait_window() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^DAXO$' 2>/dev/null | head -n 1) || true
+  [[ -n $id ]] || fail "no window named DAXO appeared"
+  echo "$id"
+}
+
+window_count() {
+  xdotool search --onlyvisible --name '^DAXO$' 2>/dev/null | wc -l
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit status goes to END_STATUS.
+wait_end() {
+  local pid=$1 limit=$2 i
+  for ((i = 0; i < limit * 20; i++)); do
+    running "$pid" || break
+    sleep 0.05
+  done
+  running "$pid" && fail "daxo (process $pid) still runs ${limit} s later"
+  END_STATUS=0
+  wait "$pid" || END_STATUS=$?
+}
+
+# What the game paints in its first pass: the title over the stage, as the same
+# build's replay runner draws it.
+reference_title() {
+  "$BUILD/daxo-replay" --passes 1 --png "1:$WORK/title.png" - </dev/null >/dev/null
+  echo "$WORK/title.png"
+}
+
+screenshot() {
+  import -window root "$WORK/screen.png"
+}
+
+# True when the top-left 640 x 480 of the screen equals the picture $1, pixel for pixel.
+stage_shows() {
+  screenshot
+  convert "$WORK/screen.png" -crop 640x480+0+0 +repage "$WORK/stage.png"
+  local differing
+  differing=$(compare -metric AE "$WORK/stage.png" "$1" null: 2>&1) || true
+  [[ $differing == 0 ]]
+}
+
+# Waits up to $2 seconds until the stage shows $1 (or, with $3 = not, until it no longer does).
+wait_stage() {
+  local picture=$1 limit=$2 negate=${3:-} i
+  for ((i = 0; i < limit * 4; i++)); do
+    if stage_shows "$picture"; then
+      [[ -z $negate ]] && return 0
+    else
+      [[ -n $negate ]] && return 0
+    fi
+    sleep 0.25
+  done
+  return 1
+}
+
+# True when everything outside the top-left 640 x 480 is one plain colour.
+fill_is_plain() {
+  local fill colours
+  fill=$(convert "$WORK/screen.png" -format '%[pixel:p{1023,767}]' info:)
+  colours=$(convert "$WORK/screen.png" -fill "$fill" -draw 'rectangle 0,0 639,479' -format '%k' info:)
+  [[ $colours == 1 ]]
+}
+
+# Nanoseconds process $1 has been on a processor or ready for one and waiting its
+# turn: a busy loop is never anything else, however loaded the machine is.
+runnable_ns() {
+  local on_cpu waiting rest
+  read -r on_cpu waiting rest <"/proc/$1/schedstat"
+  echo $((on_cpu + waiting))
+}
+
+# Processor time used by process $1 so far, in clock ticks.
+cpu_ticks() {
+  # Fields after the command name, which sits in parentheses: utime is the 12th, stime the 13th.
+  sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
+}

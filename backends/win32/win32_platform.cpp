@@ -21,6 +21,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <imm.h>
 #include <mmsystem.h>
 
 namespace daxo {
@@ -317,6 +318,9 @@ void Win32Platform::CreateMainWindow(const Image& icon, Surface& pic) {
                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
   if (!s_->window) throw std::runtime_error("cannot create the window");
   SetWindowLongPtrA(s_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s_.get()));
+  // No input method on this window: with one, letters arrive as "being composed"
+  // instead of as the letter keys the players hold.
+  ImmAssociateContext(s_->window, nullptr);
   if (s_->icon) {
     SendMessageA(s_->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(s_->icon));
     SendMessageA(s_->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s_->icon));

@@ -30,8 +30,8 @@ struct Paint {
   const Image* picture;
   float x;
   float y;
-  std::optional<Extent> size;
-  std::optional<SourceRect> source;
+  std::optional<Extent> size = {};
+  std::optional<SourceRect> source = {};
   RasterOp op = SRCCOPY;
 };
 

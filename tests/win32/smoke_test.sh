@@ -56,9 +56,20 @@ wine "$replay" --passes 4 --png 1:title.png --png 4:match.png keys.txt >replay.l
 grep -q '"pass":4,"MODE":"GAME"' replay.log || fail "pass 4 of the replay is not a match frame"
 
 # --- start ---------------------------------------------------------------------
+# Windows names of the files the probe handles, worked out once: Wine's own answer,
+# or drive Z:, which every prefix maps to the root.
+windows_path() {
+  local name
+  name="$(winepath -w "$1" 2>/dev/null)" || true
+  [ -n "$name" ] || name="Z:${1//\//\\}"
+  printf '%s' "$name"
+}
+daxo_win="$(windows_path "$daxo")"
+log_win="$(windows_path "$work/probe.log")"
+second_log_win="$(windows_path "$work/second.log")"
+
 # The probe runs the program inside the desktop and notes the display mode around it.
-wine explorer "/desktop=$desktop,1024x768" "$probe" run "$(winepath -w "$work/probe.log")" \
-  "$(winepath -w "$daxo")" >explorer.log 2>&1 &
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" >explorer.log 2>&1 &
 explorer_pid=$!
 
 find_desktop() { window="$(xdotool search --name "^$desktop - Wine desktop\$" 2>/dev/null | head -n1)" && [ -n "$window" ]; }
@@ -70,7 +81,9 @@ grep -q '^before 1024x768x' probe.log || fail "the desktop did not start at 1024
 echo "smoke: daxo.exe runs (process $game_pid) in desktop $desktop"
 
 # --- the title, full screen at 640 x 480 ----------------------------------------------
-shot() { "$im/import" -window "$window" "$1" 2>/dev/null; }
+# The desktop's window is looked up at every shot: a desktop that closes and opens
+# again is a new window.
+shot() { find_desktop && "$im/import" -window "$window" "$1" 2>/dev/null; }
 title_shown() {
   shot screen.png || return 1
   [ "$("$im/identify" -format '%wx%h' screen.png)" = 640x480 ] || return 1
@@ -81,11 +94,12 @@ if ! wait_for 60 title_shown; then
   fail "the screen never showed the title at 640 x 480 (last screenshot: /tmp/daxo-smoke-screen.png)"
 fi
 # Asked from inside the same desktop.
-mode="$(wine explorer "/desktop=$desktop,1024x768" "$probe" mode 2>/dev/null | tr -d '\r')" || true
-case "$mode" in
-  640x480x*) ;;
-  *) fail "the display mode during the game is '$mode', not 640 x 480" ;;
-esac
+mode=""
+game_mode() {
+  mode="$(wine explorer "/desktop=$desktop,1024x768" "$probe" mode 2>/dev/null | tr -d '\r')" || true
+  case "$mode" in 640x480x*) return 0 ;; *) return 1 ;; esac
+}
+wait_for 20 game_mode || fail "the display mode during the game is '$mode', not 640 x 480"
 echo "smoke: title shown pixel for pixel, display mode $mode"
 
 # --- the wait sleeps ------------------------------------------------------------------
@@ -116,8 +130,7 @@ fi
 echo "smoke: a key started a match"
 
 # --- a second copy ends at once and leaves the display alone --------------------------
-wine explorer "/desktop=$desktop,1024x768" "$probe" run "$(winepath -w "$work/second.log")" \
-  "$(winepath -w "$daxo")" >/dev/null 2>&1 || true
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$second_log_win" "$daxo_win" >/dev/null 2>&1 || true
 second_done() { grep -q '^after ' second.log 2>/dev/null; }
 wait_for 30 second_done || fail "a second copy did not end"
 grep -q '^exit 0$' second.log || fail "a second copy ended with $(grep '^exit' second.log)"
@@ -143,8 +156,7 @@ explorer_pid=""
 
 # --- a close request from the system ends it the same way ---------------------------------
 rm -f probe.log
-wine explorer "/desktop=$desktop,1024x768" "$probe" run "$(winepath -w "$work/probe.log")" \
-  "$(winepath -w "$daxo")" >explorer.log 2>&1 &
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" >explorer.log 2>&1 &
 explorer_pid=$!
 wait_for 60 find_desktop || fail "no Wine desktop window for the second run"
 wait_for 60 find_game || fail "daxo.exe did not start again"

@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl_platform.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -79,6 +80,7 @@ void SdlPlatform::ShowWindow() {
   const int h = mode.h > 0 ? mode.h : Surface::kHeight;
   window_ = SDL_CreateWindow("DAXO", 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  if (fullscreen_) ApplyDisplayMode();
   if (icon_ && icon_->width > 0) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon_->pixels.data()), icon_->width,
                                                         icon_->height, 32, icon_->width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -101,6 +103,7 @@ void SdlPlatform::ShowWindow() {
 }
 
 void SdlPlatform::UnloadWindow() {
+  if (window_ && fullscreen_) SDL_SetWindowFullscreen(window_, 0);
   if (frame_) SDL_FreeSurface(frame_);
   frame_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -195,10 +198,52 @@ int32_t SdlPlatform::ScreenCaps(int index) {
   }
 }
 
-// Display modes are not switched yet: no mode is offered, so the game runs in the
-// desktop's mode with the stage at the top-left corner.
-int32_t SdlPlatform::EnumDisplayMode(int32_t, DisplaySettings&) { return 0; }
-int32_t SdlPlatform::ChangeDisplayMode(const DisplaySettings&, uint32_t) { return -1; }
+// The display's modes in SDL's own order are the mode numbers.
+int32_t SdlPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& record) {
+  EnsureVideo();
+  SDL_DisplayMode mode{};
+  if (mode_number < 0 || mode_number >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, mode_number, &mode) != 0)
+    return 0;
+  constexpr uint32_t kBitsWidthHeight = 0x40000 | 0x80000 | 0x100000, kFrequency = 0x400000;
+  record.dmFields = kBitsWidthHeight | (mode.refresh_rate ? kFrequency : 0);
+  record.dmBitsPerPel = SDL_BITSPERPIXEL(mode.format);
+  record.dmPelsWidth = static_cast<uint32_t>(mode.w);
+  record.dmPelsHeight = static_cast<uint32_t>(mode.h);
+  record.dmDisplayFrequency = static_cast<uint32_t>(mode.refresh_rate);
+  record.mode_id = mode_number;
+  return 1;
+}
+
+// A change to the desktop's own mode leaves full screen; any other makes the
+// window full screen in that mode. The system keeps nothing of it after the run.
+int32_t SdlPlatform::ChangeDisplayMode(const DisplaySettings& record, uint32_t) {
+  EnsureVideo();
+  SDL_DisplayMode mode{}, desktop{};
+  if (SDL_GetDisplayMode(0, record.mode_id, &mode) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return -1;
+  if (static_cast<uint32_t>(mode.w) != record.dmPelsWidth || static_cast<uint32_t>(mode.h) != record.dmPelsHeight)
+    return -1;
+  fullscreen_ = !(mode.w == desktop.w && mode.h == desktop.h && mode.format == desktop.format &&
+                  mode.refresh_rate == desktop.refresh_rate);
+  game_mode_ = mode;
+  ApplyDisplayMode();
+  return 0;
+}
+
+void SdlPlatform::ApplyDisplayMode() {
+  if (!window_) return;  // the window takes the mode when it is shown
+  if (fullscreen_) {
+    SDL_SetWindowDisplayMode(window_, &game_mode_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      SDL_SetWindowSize(window_, desktop.w, desktop.h);
+      SDL_SetWindowPosition(window_, 0, 0);
+    }
+  }
+  exposed_ = true;
+}
 
 int32_t SdlPlatform::ShowMouseCursor(bool show) {
   // A display count, as the system keeps it: visible while it is 0 or more.
@@ -207,13 +252,48 @@ int32_t SdlPlatform::ShowMouseCursor(bool show) {
   return cursor_count_;
 }
 
-// Sound is not played yet: every effect and every music command fails silently.
-bool SdlPlatform::PlaySoundFile(const std::string&, uint32_t) { return false; }
-uint32_t SdlPlatform::SendMusicCommand(const std::string&, std::string* answer, uint32_t) {
-  if (answer) answer->clear();
-  return 263;
+SdlAudio& SdlPlatform::Audio() {
+  if (!audio_) audio_ = std::make_unique<SdlAudio>();
+  return *audio_;
 }
-bool SdlPlatform::ExecuteMusicCommand(const std::string&) { return false; }
+
+MusicDevice& SdlPlatform::Music() {
+  if (!music_) {
+    // A bare name is looked for where the game was started, then beside the program,
+    // so the music plays however the game is started.
+    std::vector<std::string> folders;
+    if (char* here = getcwd(nullptr, 0)) {
+      folders.emplace_back(here);
+      free(here);
+    }
+    folders.push_back(ProgramFolder());
+    music_ = std::make_unique<MusicDevice>(Audio(), std::move(folders));
+  }
+  return *music_;
+}
+
+bool SdlPlatform::PlaySoundFile(const std::string& name, uint32_t) {
+  // The game names its effects with a leading backslash; here the separator is '/'.
+  const size_t start = name.find_first_not_of("\\/");
+  if (start == std::string::npos) return false;
+  return Audio().PlayEffect(ProgramFolder() + "/" + name.substr(start));
+}
+
+uint32_t SdlPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
+  const uint32_t result = Music().Send(command, answer);
+  if (answer && answer_size > 0 && answer->size() >= answer_size) answer->resize(answer_size - 1);
+  return result;
+}
+
+bool SdlPlatform::ExecuteMusicCommand(const std::string& command) {
+  const uint32_t result = Music().Send(command, nullptr);
+  if (result == 0) return true;
+  // Told once on standard error, never in a box that holds up the game, and not
+  // again at every poll of a restart that keeps failing.
+  const std::string message = "music command \"" + command + "\" failed: " + MusicDevice::ErrorText(result);
+  if (reported_.insert(message).second) ReportError(message);
+  return false;
+}
 
 }  // namespace daxo
 

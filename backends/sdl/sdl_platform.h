@@ -2,9 +2,13 @@
 // The real platform: an SDL2 window, keyboard, clock and presentation.
 #include <SDL.h>
 
+#include <memory>
+#include <set>
 #include <string>
 
 #include "backends/sdl/instance_lock.h"
+#include "backends/sdl/music_device.h"
+#include "backends/sdl/sdl_audio.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 
@@ -41,6 +45,11 @@ class SdlPlatform : public Platform {
   // Opens the display on first use.
   void EnsureVideo();
   void Present();
+  // Opens the sound device on first use; a second copy that ends at once never does.
+  SdlAudio& Audio();
+  MusicDevice& Music();
+  // Puts the window into the chosen display mode, or back onto the desktop.
+  void ApplyDisplayMode();
 
   InstanceLock lock_;
   FixedSeedRandom random_;
@@ -52,6 +61,11 @@ class SdlPlatform : public Platform {
   int display_fd_ = -1;  // the X connection, where the frame wait sleeps
   bool exposed_ = false;
   int cursor_count_ = 0;
+  bool fullscreen_ = false;      // the game's display mode is chosen
+  SDL_DisplayMode game_mode_{};  // ... and this is it
+  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<MusicDevice> music_;
+  std::set<std::string> reported_;  // music failures already told, once each
 };
 
 }  // namespace daxo

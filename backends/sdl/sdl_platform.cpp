@@ -200,7 +200,9 @@ int32_t SdlPlatform::ScreenCaps(int index) {
 
 // The display's modes in SDL's own order are the mode numbers.
 int32_t SdlPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& record) {
-  EnsureVideo();
+  // Only the desktop's mode, saved at start-up, is ever looked for before the display
+  // is open; a second copy that ends at once never opens it.
+  if (!video_) return 0;
   SDL_DisplayMode mode{};
   if (mode_number < 0 || mode_number >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, mode_number, &mode) != 0)
     return 0;

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installed into a fresh prefix, the game starts from any folder through the
+# `daxo` command, finds its sound files beside itself and plays its music; the
+# desktop entry and the metadata pass their validators.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+PREFIX="$WORK/prefix with space"
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log" >&2; fail "install failed"; }
+
+home=$(find "$PREFIX" -path '*/daxo/daxo' -type f | head -n 1)
+[[ -n $home ]] || fail "no program installed in a folder of its own"
+for sound in CLICK.WAV DAXO.WAV DAXO2.WAV TITLE.MID GAME.MID; do
+  [[ -f $(dirname "$home")/$sound ]] || fail "$sound is not beside the program"
+done
+[[ -L $PREFIX/bin/daxo && $(realpath "$PREFIX/bin/daxo") == $(realpath "$home") ]] || fail "bin/daxo does not lead to the program"
+desktop="$PREFIX/share/applications/daxo.desktop"
+metainfo="$PREFIX/share/metainfo/io.daxo.daxo.metainfo.xml"
+[[ -f $PREFIX/share/icons/hicolor/32x32/apps/daxo.png ]] || fail "no icon"
+desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 || { cat "$WORK/appstream.log" >&2; fail "the metadata does not validate"; }
+
+start_xvfb
+audio="$WORK/audio.raw"
+# Started from another folder, as a desktop menu would, with sound going to a file.
+(cd / && XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=0 \
+  exec "$PREFIX/bin/daxo") >"$WORK/daxo-installed.log" 2>&1 &
+DAXO_PID=$!
+DAXO_PIDS+=("$DAXO_PID")
+window=$(wait_window)
+# Well past the start-up click: what sounds now is the title music.
+for ((i = 0; i < 100; i++)); do
+  [[ $(stat -c %s "$audio" 2>/dev/null || echo 0) -gt 4000000 ]] && break
+  sleep 0.1
+done
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+wait_end "$DAXO_PID" 10
+[[ $END_STATUS == 0 ]] || fail "the installed game ended with status $END_STATUS"
+# The last of what was mixed, seconds after the start-up click.
+loud=$(tail -c 2000000 "$audio" | od -An -v -td2 -w2 | awk '$1 > 2000 || $1 < -2000 { n++ } END { print n + 0 }')
+[[ $loud -gt 100 ]] || fail "the title music is silent ($loud loud samples)"
+echo "install test passed"

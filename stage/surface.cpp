@@ -7,13 +7,20 @@
 #include <type_traits>
 
 // The row loops below are plain C++ that the compiler vectorizes. Where the build
-// targets baseline x86-64 (16-byte vectors) and the platform can pick a function
-// version at load time, also build them for wider vectors.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(__AVX2__) && \
+// targets baseline x86-64 (16-byte vectors) and the C library can pick a function
+// version at load time, they are also built for wider vectors: the paints run near
+// memory speed only with them.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__GLIBC__) && !defined(__AVX2__) && \
     (!defined(__clang__) || __clang_major__ >= 14)
 #define DAXO_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define DAXO_WIDE_VECTORS
+#endif
+// Everything a wide-vector build calls must be compiled into it.
+#if defined(__GNUC__)
+#define DAXO_INLINE inline __attribute__((always_inline))
+#else
+#define DAXO_INLINE inline
 #endif
 
 namespace daxo {
@@ -137,7 +144,7 @@ struct Xor {
 // The inner loops are straight, branch-free and on contiguous words, so the compiler
 // turns them into vector code; a mirrored row walks its source backwards.
 template <typename Op>
-inline void CombineRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+DAXO_INLINE void CombineRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
   if constexpr (std::is_same_v<Op, Copy>) {
     std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
   } else {
@@ -147,13 +154,13 @@ inline void CombineRow(uint32_t* __restrict d, const uint32_t* __restrict s, int
 
 // `s` is the source pixel for d[0]; each later destination pixel takes the one before.
 template <typename Op>
-inline void CombineRowBackward(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+DAXO_INLINE void CombineRowBackward(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
   for (int c = 0; c < n; ++c) d[c] = Op::Apply(d[c], s[-c]);
 }
 
 // Whole-factor enlargement: m source pixels, walked in direction Dir, each K times.
 template <int K, int Dir>
-inline void ExpandBlocks(uint32_t* __restrict o, const uint32_t* __restrict s, int m) {
+DAXO_INLINE void ExpandBlocks(uint32_t* __restrict o, const uint32_t* __restrict s, int m) {
   for (int i = 0; i < m; ++i) {
     const uint32_t v = s[Dir * i];
     for (int k = 0; k < K; ++k) o[i * K + k] = v;
@@ -161,7 +168,7 @@ inline void ExpandBlocks(uint32_t* __restrict o, const uint32_t* __restrict s, i
 }
 
 // One source row (`s` = its column 0) mapped onto the paint's columns, into `o`.
-inline void ExpandRow(uint32_t* __restrict o, const uint32_t* __restrict s, const Plan& p) {
+DAXO_INLINE void ExpandRow(uint32_t* __restrict o, const uint32_t* __restrict s, const Plan& p) {
   if (!p.enlarged) {
     for (int k = 0; k < p.cols.count; ++k) o[k] = s[p.col_table[k]];
     return;
@@ -185,7 +192,7 @@ inline void ExpandRow(uint32_t* __restrict o, const uint32_t* __restrict s, cons
 }
 
 template <typename Op>
-DAXO_WIDE_VECTORS void Blend(uint32_t* dst, const Image& src, const Plan& p) {
+DAXO_INLINE void Blend(uint32_t* dst, const Image& src, const Plan& p) {
   const int n = p.cols.count;
   dst += static_cast<size_t>(p.rows.first) * Surface::kWidth + p.cols.first;
   if (p.cols.unscaled) {
@@ -214,6 +221,15 @@ DAXO_WIDE_VECTORS void Blend(uint32_t* dst, const Image& src, const Plan& p) {
       line_row = sr;
       CombineRow<Op>(dst, line, n);
     }
+  }
+}
+
+// One switch on the operation per paint; each case is a loop of its own.
+DAXO_WIDE_VECTORS void Render(uint32_t* dst, const Image& src, const Plan& p, RasterOp op) {
+  switch (op) {
+    case SRCCOPY: Blend<Copy>(dst, src, p); break;
+    case SRCAND: Blend<And>(dst, src, p); break;
+    case SRCINVERT: Blend<Xor>(dst, src, p); break;
   }
 }
 
@@ -269,12 +285,7 @@ void Surface::PaintPicture(const Paint& request) {
     own_copy = image_;
     source = &own_copy;
   }
-  uint32_t* dst = image_.pixels.data();
-  switch (request.op) {
-    case SRCCOPY: Blend<Copy>(dst, *source, plan); break;
-    case SRCAND: Blend<And>(dst, *source, plan); break;
-    case SRCINVERT: Blend<Xor>(dst, *source, plan); break;
-  }
+  Render(image_.pixels.data(), *source, plan, request.op);
 }
 
 }  // namespace daxo

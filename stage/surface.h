@@ -44,7 +44,10 @@ class Surface {
   explicit Surface(const Image& background);
 
   // Nearest-pixel stretch, mirroring by a negative width (or height), clipping to
-  // the surface. Fractional positions are taken downwards to the pixel.
+  // the surface. Fractional positions are taken downwards to the pixel, fractional
+  // lengths to the nearest one. Parts outside the surface are dropped silently; a
+  // missing picture, an unknown operation or a source rectangle that leaves the
+  // picture throws std::invalid_argument and paints nothing.
   void PaintPicture(const Paint& request);
 
   // Throws away everything painted since: the image becomes the background again.

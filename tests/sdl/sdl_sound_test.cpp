@@ -1,5 +1,6 @@
 // Sound on the real platform, with SDL's disk audio driver writing the mixed output
-// to a file the test can measure (and no real time: the driver runs flat out).
+// to a file the test can measure. The driver keeps real time (flat out it would fill
+// the disk faster than a slow build can read it).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -32,7 +33,6 @@ class DiskAudio : public ::testing::Test {
     out_ = dir_ / "mixed.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   }
@@ -42,8 +42,9 @@ class DiskAudio : public ::testing::Test {
   int Peak() {
     std::ifstream in(out_, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(read_));
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t whole = bytes.size() & ~size_t{1};
+    std::vector<char> bytes(1 << 20);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const size_t whole = static_cast<size_t>(in.gcount()) & ~size_t{1};
     for (size_t i = 0; i < whole; i += 2) {
       const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
       peak_ = std::max(peak_, std::abs(static_cast<int>(s)));

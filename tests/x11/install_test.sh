@@ -22,14 +22,15 @@ appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 || { cat 
 start_xvfb
 audio="$WORK/audio.raw"
 # Started from another folder, as a desktop menu would, with sound going to a file.
-(cd / && XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=0 \
+(cd / && XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
   exec "$PREFIX/bin/daxo") >"$WORK/daxo-installed.log" 2>&1 &
 DAXO_PID=$!
 DAXO_PIDS+=("$DAXO_PID")
 window=$(wait_window)
-# Well past the start-up click: what sounds now is the title music.
-for ((i = 0; i < 100; i++)); do
-  [[ $(stat -c %s "$audio" 2>/dev/null || echo 0) -gt 4000000 ]] && break
+# Well past the start-up click (the driver writes in real time, 176,400 bytes a
+# second): what sounds now is the title music.
+for ((i = 0; i < 200; i++)); do
+  [[ $(stat -c %s "$audio" 2>/dev/null || echo 0) -gt 700000 ]] && break
   sleep 0.1
 done
 xdotool windowfocus --sync "$window"
@@ -37,6 +38,6 @@ xdotool key Escape
 wait_end "$DAXO_PID" 10
 [[ $END_STATUS == 0 ]] || fail "the installed game ended with status $END_STATUS"
 # The last of what was mixed, seconds after the start-up click.
-loud=$(tail -c 2000000 "$audio" | od -An -v -td2 -w2 | awk '$1 > 2000 || $1 < -2000 { n++ } END { print n + 0 }')
+loud=$(tail -c 350000 "$audio" | od -An -v -td2 -w2 | awk '$1 > 2000 || $1 < -2000 { n++ } END { print n + 0 }')
 [[ $loud -gt 100 ]] || fail "the title music is silent ($loud loud samples)"
 echo "install test passed"

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame_timing.h"
 #include "stage/image.h"
 #include "stage/surface.h"
 
@@ -43,48 +44,12 @@ Scene& TheScene() {
   return scene;
 }
 
-constexpr size_t kSurfaceWords = size_t{Surface::kWidth} * Surface::kHeight;
-constexpr size_t kSurfaceBytes = kSurfaceWords * sizeof(uint32_t);
-
-struct CopyBuffers {
-  std::vector<uint32_t> from = std::vector<uint32_t>(kSurfaceWords, 0x123456);
-  std::vector<uint32_t> to = std::vector<uint32_t>(kSurfaceWords);
-};
-
-void CopySurfaceBytes(CopyBuffers& b) {
-  std::memcpy(b.to.data(), b.from.data(), kSurfaceBytes);
-  benchmark::DoNotOptimize(b.to.data());
-  benchmark::ClobberMemory();
-}
-
 void BM_SurfaceMemcpy(benchmark::State& state) {
   CopyBuffers buffers;
   for (auto _ : state) CopySurfaceBytes(buffers);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSurfaceBytes));
 }
 BENCHMARK(BM_SurfaceMemcpy);
-
-// Times `frame` alone as the benchmark's time and a surface memcpy after each frame
-// as the reference for the ratio.
-template <typename Frame>
-void RunFrames(benchmark::State& state, double target, Frame frame) {
-  using Clock = std::chrono::steady_clock;
-  CopyBuffers buffers;
-  Clock::duration work{}, reference{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    frame();
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    CopySurfaceBytes(buffers);
-    const auto t2 = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    work += t1 - t0;
-    reference += t2 - t1;
-  }
-  state.counters["x_memcpy"] = static_cast<double>(work.count()) / static_cast<double>(reference.count());
-  if (target > 0) state.counters["target_x_memcpy"] = target;
-}
 
 // One busy match frame's paints after the reset: both fighters (mask then image,
 // player 2 mirrored) with their tops at y1 and y2, ten missiles, both low-HP overlays

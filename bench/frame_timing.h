@@ -26,13 +26,14 @@ inline void CopySurfaceBytes(CopyBuffers& b) {
 }
 
 // Times `frame` alone as the benchmark's time and a surface memcpy after each frame
-// as the reference for the ratio.
-template <typename Frame>
-void RunFrames(benchmark::State& state, double target, Frame frame) {
+// as the reference for the ratio; `prepare` runs untimed before each frame.
+template <typename Frame, typename Prepare>
+void RunFrames(benchmark::State& state, double target, Frame frame, Prepare prepare) {
   using Clock = std::chrono::steady_clock;
   CopyBuffers buffers;
   Clock::duration work{}, reference{};
   for (auto _ : state) {
+    prepare();
     const auto t0 = Clock::now();
     frame();
     benchmark::ClobberMemory();
@@ -45,6 +46,11 @@ void RunFrames(benchmark::State& state, double target, Frame frame) {
   }
   state.counters["x_memcpy"] = static_cast<double>(work.count()) / static_cast<double>(reference.count());
   if (target > 0) state.counters["target_x_memcpy"] = target;
+}
+
+template <typename Frame>
+void RunFrames(benchmark::State& state, double target, Frame frame) {
+  RunFrames(state, target, frame, [] {});
 }
 
 }  // namespace daxo

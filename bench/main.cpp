@@ -10,6 +10,9 @@
 
 namespace {
 
+// The plain memcpy benchmark (bench/paint_bench.cpp).
+constexpr const char* kReference = "BM_SurfaceMemcpy";
+
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -31,16 +34,21 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // "x memcpy" is the ratio measured beside a memcpy after every frame; "x alone" is the
+  // time over that of the separate memcpy benchmark, which drifts with the machine's load.
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-30s %10s %9s %10s\n", "per frame", "time (us)", "x memcpy", "target");
+    const auto reference = entries_.find(kReference);
+    const double alone_us = reference == entries_.end() ? 0.0 : reference->second.us;
+    std::printf("\n%-30s %10s %9s %9s %10s\n", "per frame", "time (us)", "x memcpy", "x alone", "target");
     for (const std::string& name : order_) {
       const Entry& e = entries_[name];
-      char ratio[16] = "", target[24] = "";
+      char ratio[16] = "", alone[16] = "", target[24] = "";
       if (e.ratio > 0) std::snprintf(ratio, sizeof ratio, "%.2f", e.ratio);
+      if (alone_us > 0) std::snprintf(alone, sizeof alone, "%.2f", e.us / alone_us);
       if (e.target > 0)
         std::snprintf(target, sizeof target, "%.1f %s", e.target, e.ratio <= e.target ? "ok" : "MISS");
-      std::printf("%-30s %10.1f %9s %10s\n", name.c_str(), e.us, ratio, target);
+      std::printf("%-30s %10.1f %9s %9s %10s\n", name.c_str(), e.us, ratio, alone, target);
     }
     std::fflush(stdout);
   }

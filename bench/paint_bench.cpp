@@ -71,11 +71,20 @@ void PaintMatch(Scene& s, float y1, float y2) {
   pic.PaintPicture({&s.life, 640, 465, Extent{-640, 10}, SourceRect{2, 0, 2, 2}, SRCCOPY});
 }
 
+// The reset copies back only what was painted since the last one; here everything was.
 void BM_BackgroundReset(benchmark::State& state) {
-  Surface& pic = TheScene().surface;
-  RunFrames(state, 0, [&] { pic.ResetBackground(); });
+  Scene& s = TheScene();
+  RunFrames(state, 0, [&] { s.surface.ResetBackground(); },
+            [&] { s.surface.PaintPicture({&s.strip, 0, 0, Extent{640, 480}, SourceRect{0, 0, 160, 120}, SRCCOPY}); });
 }
 BENCHMARK(BM_BackgroundReset)->UseManualTime();
+
+// The reset as a match frame starts it: only the last frame's paints are copied back.
+void BM_BackgroundResetAfterMatch(benchmark::State& state) {
+  Scene& s = TheScene();
+  RunFrames(state, 0, [&] { s.surface.ResetBackground(); }, [&] { PaintMatch(s, 250, 250); });
+}
+BENCHMARK(BM_BackgroundResetAfterMatch)->UseManualTime();
 
 // Both fighters standing (y 250, their lowest 73 rows below the surface), as in most frames.
 void BM_MatchFrame(benchmark::State& state) {

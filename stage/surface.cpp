@@ -1,6 +1,7 @@
 #include "stage/surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -241,7 +242,27 @@ Surface::Surface(const Image& background) : background_(&background), image_(bac
 }
 
 void Surface::ResetBackground() {
-  std::memcpy(image_.pixels.data(), background_->pixels.data(), image_.pixels.size() * sizeof(uint32_t));
+  uint32_t* const to = image_.pixels.data();
+  const uint32_t* const from = background_->pixels.data();
+  auto copy = [&](size_t at, size_t words) { std::memcpy(to + at, from + at, words * sizeof(uint32_t)); };
+  for (int y = 0; y < kHeight;) {
+    uint32_t bands = dirty_[y];
+    if (bands == kAllBands) {  // whole rows: one copy for all that follow each other
+      int end = y + 1;
+      while (end < kHeight && dirty_[end] == kAllBands) ++end;
+      copy(static_cast<size_t>(y) * kWidth, static_cast<size_t>(end - y) * kWidth);
+      y = end;
+      continue;
+    }
+    while (bands != 0) {  // each run of neighbouring bands
+      const int first = std::countr_zero(bands);
+      const int count = std::countr_one(bands >> first);
+      copy(static_cast<size_t>(y) * kWidth + first * kBand, static_cast<size_t>(count) * kBand);
+      bands &= ~(((uint32_t{1} << count) - 1) << first);
+    }
+    ++y;
+  }
+  std::fill(std::begin(dirty_), std::end(dirty_), 0);
   changed_ = true;
 }
 
@@ -277,6 +298,10 @@ void Surface::PaintPicture(const Paint& request) {
       FillTable(plan.cols, plan.col_table);
     }
   }
+
+  const int last_band = (plan.cols.first + plan.cols.count - 1) / kBand;
+  const uint32_t bands = (uint32_t{2} << last_band) - (uint32_t{1} << (plan.cols.first / kBand));
+  for (int r = 0; r < plan.rows.count; ++r) dirty_[plan.rows.first + r] |= bands;
 
   // Painting the surface onto itself reads from a copy, as if from another picture.
   const Image* source = &pic;

@@ -40,7 +40,8 @@ class Surface {
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
 
-  // The image starts out equal to the background picture (640 x 480).
+  // The image starts out equal to the background picture (640 x 480), which must
+  // outlive the surface unchanged.
   explicit Surface(const Image& background);
 
   // Nearest-pixel stretch, mirroring by a negative width (or height), clipping to
@@ -51,6 +52,7 @@ class Surface {
   void PaintPicture(const Paint& request);
 
   // Throws away everything painted since: the image becomes the background again.
+  // Only the parts painted since the last reset are copied back.
   void ResetBackground();
 
   const Image& image() const { return image_; }
@@ -61,9 +63,15 @@ class Surface {
   void mark_shown() { changed_ = false; }
 
  private:
+  // Where the image may differ from the background: per row, one bit for each band
+  // of kBand columns.
+  static constexpr int kBand = 32;
+  static constexpr uint32_t kAllBands = (uint32_t{1} << (kWidth / kBand)) - 1;
+
   const Image* background_;
   Image image_;
   bool changed_ = true;
+  uint32_t dirty_[kHeight] = {};
 };
 
 }  // namespace daxo

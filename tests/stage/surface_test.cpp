@@ -356,6 +356,31 @@ TEST(SurfaceTest, ResetRestoresTheBackgroundAfterAnything) {
   EXPECT_TRUE(SameImage(s.image(), s.background));
 }
 
+// The reset copies back only what was painted since the last one: many small paints
+// of every kind, on and across band edges and the surface's edges, round after round.
+TEST(SurfaceTest, ResetRestoresEveryScatteredPaint) {
+  Stage s;
+  const Image picture = Random(70, 40, 18);
+  uint32_t v = 99;
+  auto next = [&](int range) {
+    v = v * 1664525u + 1013904223u;
+    return static_cast<int>((v >> 8) % static_cast<uint32_t>(range));
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k <= round % 5; ++k) {
+      const float w = static_cast<float>((1 + next(90)) * (next(2) ? 1 : -1));
+      const float h = static_cast<float>(1 + next(60));
+      const float sw = static_cast<float>(1 + next(70)), sh = static_cast<float>(1 + next(40));
+      const RasterOp op = k % 3 == 0 ? SRCCOPY : k % 3 == 1 ? SRCAND : SRCINVERT;
+      s.pic.PaintPicture({&picture, static_cast<float>(next(760) - 60), static_cast<float>(next(560) - 40),
+                          Extent{w, h}, SourceRect{0, 0, sw, sh}, op});
+    }
+    s.pic.ResetBackground();
+    ASSERT_TRUE(SameImage(s.image(), s.background));
+  }
+}
+
 TEST(SurfaceTest, EveryPaintAndResetMarksTheSurfaceChanged) {
   Stage s;
   const Image picture = Random(10, 10, 16);

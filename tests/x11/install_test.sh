@@ -29,7 +29,7 @@ DAXO_PIDS+=("$DAXO_PID")
 window=$(wait_window)
 # Well past the start-up click (the driver writes in real time, 176,400 bytes a
 # second): what sounds now is the title music.
-for ((i = 0; i < 200; i++)); do
+for ((i = 0; i < 200 * TIME_SCALE; i++)); do
   [[ $(stat -c %s "$audio" 2>/dev/null || echo 0) -gt 700000 ]] && break
   sleep 0.1
 done

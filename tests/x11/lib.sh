@@ -4,6 +4,7 @@
 set -euo pipefail
 
 DAXO=$(realpath "$1")
+TIME_SCALE=${DAXO_TIME_SCALE:-1}  # deadlines grow with it in slow (sanitized) builds
 BUILD=$(dirname "$DAXO")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/daxo-x11.XXXXXX")
 RUNTIME="$WORK/runtime"  # the lock lives here, never in a player's own folder
@@ -62,7 +63,7 @@ start_daxo() {
 # Waits for daxo's window to be on the screen; prints its id.
 wait_window() {
   local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^DAXO$' 2>/dev/null | head -n 1) || true
+  id=$(timeout $((20 * TIME_SCALE)) xdotool search --sync --onlyvisible --name '^DAXO$' 2>/dev/null | head -n 1) || true
   [[ -n $id ]] || fail "no window named DAXO appeared"
   echo "$id"
 }
@@ -73,7 +74,7 @@ window_count() {
 
 # Waits up to $2 seconds for process $1 to end; its exit status goes to END_STATUS.
 wait_end() {
-  local pid=$1 limit=$2 i
+  local pid=$1 limit=$(($2 * TIME_SCALE)) i
   for ((i = 0; i < limit * 20; i++)); do
     running "$pid" || break
     sleep 0.05
@@ -105,7 +106,7 @@ stage_shows() {
 
 # Waits up to $2 seconds until the stage shows $1 (or, with $3 = not, until it no longer does).
 wait_stage() {
-  local picture=$1 limit=$2 negate=${3:-} i
+  local picture=$1 limit=$(($2 * TIME_SCALE)) negate=${3:-} i
   for ((i = 0; i < limit * 4; i++)); do
     if stage_shows "$picture"; then
       [[ -z $negate ]] && return 0

@@ -13,6 +13,20 @@ namespace daxo {
 Game::Game(Platform& platform, const Pictures& pictures)
     : sys(platform), pics(pictures), Pic(pictures.background), events(*this) {}
 
+namespace {
+
+// Unloading the window runs Form_Unload; it happens at most once, however the
+// program ends.
+void UnloadOnce(Game& g) {
+  if (g.unloaded) return;
+  g.unloaded = true;
+  int16_t cancel = 0;
+  Form_Unload(g, cancel);
+  g.sys.UnloadWindow();
+}
+
+}  // namespace
+
 int RunForm1(Game& g) {
   g.sys.CreateMainWindow(g.pics.icon, g.Pic);
   try {
@@ -22,14 +36,9 @@ int RunForm1(Game& g) {
   } catch (const std::exception& e) {
     // The music, the display and the cursor are the player's: hand them back
     // before reporting, however the loop was left.
-    if (!g.unloaded) {
-      try {
-        g.unloaded = true;
-        int16_t cancel = 0;
-        Form_Unload(g, cancel);
-        g.sys.UnloadWindow();
-      } catch (...) {
-      }
+    try {
+      UnloadOnce(g);
+    } catch (...) {
     }
     g.sys.ReportError(std::string("run-time error: ") + e.what());
     return 1;
@@ -91,12 +100,7 @@ void Form_Unload(Game& g, int16_t& cancel) {
 }
 
 void UnloadAndEnd(Game& g, int status) {
-  if (!g.unloaded) {
-    g.unloaded = true;
-    int16_t cancel = 0;
-    Form_Unload(g, cancel);
-    g.sys.UnloadWindow();
-  }
+  UnloadOnce(g);
   g.sys.EndProcess(status);
   throw ProcessExit{status};  // a backend that came back still ends the program here
 }

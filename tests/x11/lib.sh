@@ -33,9 +33,13 @@ fail() {
   exit 1
 }
 
-# Alive and not yet a zombie waiting to be reaped.
+# Alive: not a zombie waiting to be reaped (Z), nor one being reaped this very
+# moment (X), which is what a process that has just ended shows while this shell
+# collects its status.
 running() {
-  [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || return 1
+  [[ -n $state && $state != [ZX] ]]
 }
 
 # Starts an X server on the first free display and points DISPLAY at it.
@@ -74,12 +78,12 @@ window_count() {
 
 # Waits up to $2 seconds for process $1 to end; its exit status goes to END_STATUS.
 wait_end() {
-  local pid=$1 limit=$(($2 * TIME_SCALE)) i
+  local pid=$1 limit=$(($2 * TIME_SCALE)) i ended=
   for ((i = 0; i < limit * 20; i++)); do
-    running "$pid" || break
+    running "$pid" || { ended=1; break; }
     sleep 0.05
   done
-  running "$pid" && fail "daxo (process $pid) still runs ${limit} s later"
+  [[ -n $ended ]] || fail "daxo (process $pid) still runs ${limit} s later"
   END_STATUS=0
   wait "$pid" || END_STATUS=$?
 }

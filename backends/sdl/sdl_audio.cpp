@@ -2,33 +2,20 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include "backends/sdl/soundfonts.h"
 
 namespace daxo {
 namespace {
 
 constexpr int kEffectChannel = 0;
-
-const char* const kSoundFonts[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/soundfonts/default.sf2",
-};
+constexpr int kStereoFrames = 1024;  // the music is made this many frames at a time when spread
 
 }  // namespace
-
-std::string SdlAudio::SoundFontList() {
-  std::string list;
-  for (const char* path : kSoundFonts) {
-    if (access(path, R_OK) != 0) continue;
-    if (!list.empty()) list += ";";
-    list += path;
-  }
-  return list;
-}
 
 SdlAudio::SdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -42,20 +29,56 @@ SdlAudio::SdlAudio() {
   }
   open_ = true;
   Mix_AllocateChannels(1);
-  const std::string fonts = SoundFontList();
-  if (!fonts.empty()) Mix_SetSoundFonts(fonts.c_str());
-  Mix_Init(MIX_INIT_MID);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  if (format != AUDIO_S16SYS || frequency <= 0 || channels <= 0) {
+    std::fprintf(stderr, "daxo: no music (the sound device took an unexpected format)\n");
+    return;
+  }
+  channels_ = channels;
+  if (channels_ != 2) stereo_.resize(2 * kStereoFrames);
+  music_ = std::make_unique<SynthMusic>(
+      static_cast<uint32_t>(frequency), SoundFontCandidates(std::getenv("DAXO_SOUNDFONT"), kKnownSoundFonts),
+      [](const std::string& line) { std::fprintf(stderr, "daxo: %s\n", line.c_str()); });
+  Mix_HookMusic(&SdlAudio::MixMusic, this);
 }
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);  // returns once the sound card is done with the music
   Mix_HaltChannel(-1);
-  Unload();
+  music_.reset();
   for (auto& [path, chunk] : effects_)
     if (chunk) Mix_FreeChunk(chunk);
   Mix_CloseAudio();
-  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::MixMusic(void* self, unsigned char* stream, int bytes) {
+  SdlAudio& audio = *static_cast<SdlAudio*>(self);
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  const int channels = audio.channels_;
+  int frames = bytes / static_cast<int>(sizeof(int16_t)) / channels;
+  if (channels == 2) {
+    audio.music_->Render(out, frames);
+    return;
+  }
+  // One channel gets both sides; more than two get them on the first two.
+  while (frames > 0) {
+    const int count = std::min(frames, kStereoFrames);
+    audio.music_->Render(audio.stereo_.data(), count);
+    for (int i = 0; i < count; ++i, out += channels) {
+      const int16_t left = audio.stereo_[2 * i], right = audio.stereo_[2 * i + 1];
+      if (channels == 1) {
+        out[0] = static_cast<int16_t>((left + right) / 2);
+      } else {
+        out[0] = left;
+        out[1] = right;
+      }
+    }
+    frames -= count;
+  }
 }
 
 bool SdlAudio::PlayEffect(const std::string& path) {
@@ -66,26 +89,17 @@ bool SdlAudio::PlayEffect(const std::string& path) {
   return Mix_PlayChannel(kEffectChannel, it->second, 0) >= 0;
 }
 
-bool SdlAudio::Load(const std::string& path) {
-  if (!open_) return false;
-  Unload();
-  music_ = Mix_LoadMUS(path.c_str());
-  return music_ != nullptr;
-}
-
+bool SdlAudio::Load(const std::string& path) { return music_ && music_->Load(path); }
 void SdlAudio::Unload() {
-  if (!music_) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music_);
-  music_ = nullptr;
+  if (music_) music_->Unload();
 }
-
-bool SdlAudio::Play() { return music_ && Mix_PlayMusic(music_, 1) == 0; }
-
-bool SdlAudio::Playing() { return music_ && Mix_PlayingMusic(); }
-
+bool SdlAudio::Play() { return music_ && music_->Play(); }
+bool SdlAudio::Playing() { return music_ && music_->Playing(); }
 void SdlAudio::Stop() {
-  if (music_) Mix_HaltMusic();
+  if (music_) music_->Stop();
+}
+void SdlAudio::Rewind() {
+  if (music_) music_->Rewind();
 }
 
 }  // namespace daxo

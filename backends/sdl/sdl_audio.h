@@ -1,20 +1,22 @@
 #pragma once
-// Sound on SDL2_mixer: effects on one channel (a new one cuts off the old) and
-// the music device, with MIDI played through the General MIDI soundfont.
+// Sound on SDL2_mixer: effects on one channel (a new one cuts off the old), and the
+// music from one synthesizer mixed into the same output.
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/sdl/music_device.h"
+#include "backends/sdl/synth_music.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace daxo {
 
 class SdlAudio : public MusicPlayer {
  public:
-  // Opens the audio device; without one, every sound is silently skipped.
+  // Opens the audio device and starts loading the soundfont; without a device,
+  // every sound is silently skipped.
   SdlAudio();
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
@@ -29,16 +31,19 @@ class SdlAudio : public MusicPlayer {
   bool Play() override;
   bool Playing() override;
   void Stop() override;
-  void Rewind() override {}  // a piece always plays from its beginning
+  void Rewind() override;
 
-  // The soundfonts that exist here, the General MIDI one of Debian's packages first,
-  // as a search list.
-  static std::string SoundFontList();
+  // The music, while the device is open; for tests.
+  SynthMusic* music() { return music_.get(); }
 
  private:
+  static void MixMusic(void* self, unsigned char* stream, int bytes);
+
   bool open_ = false;
+  int channels_ = 2;
+  std::vector<int16_t> stereo_;  // the music before it is spread over other than two channels
   std::map<std::string, Mix_Chunk*> effects_;  // loaded once; null for a file that failed
-  Mix_Music* music_ = nullptr;
+  std::unique_ptr<SynthMusic> music_;
 };
 
 }  // namespace daxo

@@ -1,17 +1,46 @@
 // DAXO: two fighters, one keyboard.
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
+#include "app/frame_stats.h"
+#include "app/options.h"
 #include "backends/sdl/sdl_platform.h"
 #include "core/frame_loop.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+
+  // A mistake on the command line ends here, before any window opens.
+  const daxo::app::Command command = daxo::app::ParseCommandLine(argc, argv);
+  if (command.exit_status) {
+    std::fputs(command.out.c_str(), stdout);
+    std::fputs(command.err.c_str(), stderr);
+    return *command.exit_status;
+  }
+
+  daxo::app::FrameStats stats;
+  std::optional<Clock::time_point> first_frame;
+  int status = 1;
   try {
     daxo::SdlPlatform sys;
     daxo::Game game(sys, daxo::Pictures::BuiltIn());
-    return daxo::RunForm1(game);
+    if (command.options.stats) {
+      game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };
+    }
+    status = daxo::RunForm1(game);
+    first_frame = sys.first_present();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "daxo: %s\n", e.what());
-    return 1;
   }
+  // Every way the game ends (Escape, a close request, a signal, an error) comes
+  // back here, so the report is written once.
+  if (command.options.stats) {
+    std::optional<Clock::duration> to_first_frame;
+    if (first_frame) to_first_frame = *first_frame - start;
+    std::fputs(stats.Summary(to_first_frame).c_str(), stderr);
+  }
+  return status;
 }

@@ -74,7 +74,7 @@ void LoopN(Game& g) {
     BgmCtl(g, 2);
     const std::string mode = g.state.MODE;  // read once: a change acts from the next pass
     RunBranch(g, mode);
-    if (g.after_branch) g.after_branch();
+    if (g.after_branch) g.after_branch(mode);
     WaitTick(g, g.state.WAITMS);
   }
 }

@@ -20,8 +20,9 @@ struct Game {
   Form1Events events;  // routes the window's events to the handlers
 
   bool unloaded = false;  // Form_Unload has run
-  // Called after every pass's branch, before its wait; lets a recorder look on.
-  std::function<void()> after_branch;
+  // Called after every pass's branch, before its wait, with the mode that branch
+  // ran (MODE may already name the next one); lets a recorder look on.
+  std::function<void(const std::string& mode)> after_branch;
 };
 
 // Creates the window (raising its load event) and runs the program until it ends.

@@ -155,6 +155,7 @@ void SdlPlatform::Present() {
   }
   exposed_ = false;
   pic_->mark_shown();
+  if (!first_present_) first_present_ = std::chrono::steady_clock::now();
 }
 
 void SdlPlatform::WaitMessage(uint32_t timeout_ms) {

@@ -2,7 +2,9 @@
 // The real platform: an SDL2 window, keyboard, clock and presentation.
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -41,6 +43,9 @@ class SdlPlatform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
 
+  // When the first frame reached the window, for the frame report; none yet: empty.
+  std::optional<std::chrono::steady_clock::time_point> first_present() const { return first_present_; }
+
  private:
   // Opens the display on first use.
   void EnsureVideo();
@@ -66,6 +71,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<MusicDevice> music_;
   std::set<std::string> reported_;  // music failures already told, once each
+  std::optional<std::chrono::steady_clock::time_point> first_present_;
 };
 
 }  // namespace daxo

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "support/test_game.h"
 
@@ -15,7 +17,7 @@ using testing::TestGame;
 // Runs LoopN for `passes` passes, then ends the program.
 void RunPasses(TestGame& t, int passes) {
   int pass = 0;
-  t.g.after_branch = [&] {
+  t.g.after_branch = [&](const std::string&) {
     if (++pass == passes) throw ProcessExit{0};
   };
   EXPECT_THROW(LoopN(t.g), ProcessExit);
@@ -30,6 +32,18 @@ TEST(Dispatch, ModeChangeActsFromTheNextPass) {
   EXPECT_EQ(t.s().WAITMS, 800);
   RunPasses(t, 1);
   EXPECT_EQ(t.s().WAITMS, 15);
+}
+
+TEST(Dispatch, HookIsToldTheModeThatRanNotTheNextOne) {
+  TestGame t;
+  t.s().MODE = "TITLEIN";
+  std::vector<std::string> ran;
+  t.g.after_branch = [&](const std::string& mode) {
+    ran.push_back(mode);
+    if (ran.size() == 2) throw ProcessExit{0};
+  };
+  EXPECT_THROW(LoopN(t.g), ProcessExit);
+  EXPECT_EQ(ran, (std::vector<std::string>{"TITLEIN", "TITLE"}));
 }
 
 TEST(Dispatch, ModeMatchingNoBranchOnlyWaits) {
@@ -108,7 +122,7 @@ TEST(WaitTick, DeliversEventsAndPresentsOnlyInsideTheWait) {
 TEST(StartUp, RunsInOrderThenLoops) {
   TestGame s;
   int pass = 0;
-  s.g.after_branch = [&] {
+  s.g.after_branch = [&](const std::string&) {
     if (++pass == 1) throw ProcessExit{0};
   };
   EXPECT_EQ(RunForm1(s.g), 0);
@@ -144,7 +158,7 @@ TEST(ShutDown, EscapeAndCloseRestoreEverythingAndEndWithZero) {
                            EndCase{"close", {VirtualEvent::Kind::kClose, 0}}}) {
     TestGame t;
     int pass = 0;
-    t.g.after_branch = [&] {
+    t.g.after_branch = [&](const std::string&) {
       if (++pass == 3) t.sys.QueueEvents({c.event, {VirtualEvent::Kind::kKeyDown, 'A'}});
       ASSERT_LT(pass, 4) << c.name << ": a pass ran after the program ended";
     };
@@ -167,7 +181,7 @@ TEST(ShutDown, EscapeAndCloseRestoreEverythingAndEndWithZero) {
 TEST(ShutDown, UnexpectedErrorStillHandsBackMusicDisplayAndCursor) {
   TestGame t;
   int pass = 0;
-  t.g.after_branch = [&] {
+  t.g.after_branch = [&](const std::string&) {
     if (++pass == 2) throw std::runtime_error("boom");
   };
   EXPECT_NE(RunForm1(t.g), 0);

@@ -272,7 +272,7 @@ int Run(const Options& options, const std::vector<ScriptEvent>& script, std::ost
   Game g(sys, Pictures::BuiltIn());
   int pass = 0;
   bool stopped = false;
-  g.after_branch = [&] {
+  g.after_branch = [&](const std::string&) {
     ++pass;
     PutPassLine(out, pass, g.state, sys);
     for (const auto& [png_pass, file] : options.pngs)

@@ -1,0 +1,94 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#ifndef DAXO_VERSION
+#error "DAXO_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace daxo::app {
+namespace {
+
+constexpr int kUsageError = 2;
+
+void End(Command& command, int status, std::string out, std::string err) {
+  command.exit_status = status;
+  command.out = std::move(out);
+  command.err = std::move(err);
+}
+
+void Mistake(Command& command, const std::string& what) {
+  End(command, kUsageError, "", "daxo: " + what + " (try --help)\n");
+}
+
+// A new option is one more line here.
+constexpr std::array kProgramOptions{
+    OptionSpec{"--stats", "", "print a frame report on standard error when the game ends",
+               [](Command& c, std::string_view) { c.options.stats = true; }},
+    OptionSpec{"--help", "", "print this help and end",
+               [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},
+    OptionSpec{"--version", "", "print the version and end",
+               [](Command& c, std::string_view) { End(c, 0, "daxo " DAXO_VERSION "\n", ""); }},
+};
+
+}  // namespace
+
+std::span<const OptionSpec> ProgramOptions() { return kProgramOptions; }
+
+std::string Usage(std::span<const OptionSpec> table) {
+  std::string text = "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits.\n\n";
+  for (const OptionSpec& o : table) {
+    std::string left = "  ";
+    left += o.name;
+    if (!o.value.empty()) (left += ' ') += o.value;
+    left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
+    ((text += left) += o.help) += '\n';
+  }
+  return text;
+}
+
+Command ParseCommandLine(std::span<const std::string_view> args, std::span<const OptionSpec> table) {
+  Command command;
+  for (size_t i = 0; i < args.size() && !command.exit_status; ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with('-') || arg == "-") {
+      Mistake(command, "unexpected argument '" + std::string(arg) + "'");
+      break;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& o : table)
+      if (o.name == name) spec = &o;
+    if (!spec) {
+      Mistake(command, "unknown option '" + std::string(name) + "'");
+      break;
+    }
+    std::string_view value;
+    if (spec->value.empty()) {
+      if (equals != std::string_view::npos) {
+        Mistake(command, "option '" + std::string(name) + "' takes no value");
+        break;
+      }
+    } else if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      Mistake(command, "option '" + std::string(name) + "' needs a " + std::string(spec->value));
+      break;
+    }
+    spec->apply(command, value);
+  }
+  return command;
+}
+
+Command ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseCommandLine(args);
+}
+
+}  // namespace daxo::app

@@ -1,0 +1,45 @@
+#pragma once
+// The program's command line: a table of options, and a parser that reads it.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace daxo::app {
+
+// What the game should do beyond playing.
+struct Options {
+  bool stats = false;  // a frame report on standard error at the end
+};
+
+// What a command line asks for: play with `options`, or, when `exit_status` is
+// set, end at once after writing `out` to standard output and `err` to standard error.
+struct Command {
+  Options options;
+  std::optional<int> exit_status;
+  std::string out;
+  std::string err;
+};
+
+// One option of the table. An option with a `value` takes one argument, as
+// `--name VALUE` or `--name=VALUE`; `apply` records it, or ends the command.
+struct OptionSpec {
+  std::string_view name;   // with its dashes: "--stats"
+  std::string_view value;  // its argument's name in the usage ("FILE"); empty: none
+  std::string_view help;
+  void (*apply)(Command& command, std::string_view value);
+};
+
+// The options `daxo` takes.
+std::span<const OptionSpec> ProgramOptions();
+
+// The usage text for a table.
+std::string Usage(std::span<const OptionSpec> table);
+
+// Reads the arguments after the program's name, left to right. A mistake ends the
+// command with status 2 and one line on standard error.
+Command ParseCommandLine(std::span<const std::string_view> args, std::span<const OptionSpec> table = ProgramOptions());
+Command ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace daxo::app

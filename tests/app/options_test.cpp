@@ -1,0 +1,104 @@
+// The command line: each option, and every kind of mistake ending with one line and
+// status 2 before the game starts.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/options.h"
+
+namespace daxo::app {
+namespace {
+
+std::string Joined(const std::vector<std::string_view>& args) {
+  std::string line = "daxo";
+  for (const auto a : args) (line += ' ') += a;
+  return line;
+}
+
+struct Case {
+  std::vector<std::string_view> args;
+  std::optional<int> exit_status;  // empty: the game runs
+  bool stats;
+  std::string err;
+};
+
+TEST(CommandLine, TableOfCases) {
+  const Case cases[] = {
+      {{}, std::nullopt, false, ""},
+      {{"--stats"}, std::nullopt, true, ""},
+      {{"--stats", "--stats"}, std::nullopt, true, ""},
+      {{"--foo"}, 2, false, "daxo: unknown option '--foo' (try --help)\n"},
+      {{"--st"}, 2, false, "daxo: unknown option '--st' (try --help)\n"},  // no abbreviations
+      {{"-s"}, 2, false, "daxo: unknown option '-s' (try --help)\n"},
+      {{"--"}, 2, false, "daxo: unknown option '--' (try --help)\n"},
+      {{"script.txt"}, 2, false, "daxo: unexpected argument 'script.txt' (try --help)\n"},
+      {{"-"}, 2, false, "daxo: unexpected argument '-' (try --help)\n"},
+      {{"--stats", "extra"}, 2, true, "daxo: unexpected argument 'extra' (try --help)\n"},
+      {{"--stats=yes"}, 2, false, "daxo: option '--stats' takes no value (try --help)\n"},
+      {{"--help", "--foo"}, 0, false, ""},  // the first option that ends the command wins
+      {{"--foo", "--help"}, 2, false, "daxo: unknown option '--foo' (try --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    const Command got = ParseCommandLine(c.args);
+    EXPECT_EQ(got.exit_status, c.exit_status);
+    EXPECT_EQ(got.options.stats, c.stats);
+    EXPECT_EQ(got.err, c.err);
+    if (c.exit_status == 2) {
+      EXPECT_EQ(got.out, "");
+    }
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOptionOnStandardOutput) {
+  const Command got = ParseCommandLine(std::vector<std::string_view>{"--help"});
+  ASSERT_EQ(got.exit_status, 0);
+  EXPECT_EQ(got.err, "");
+  EXPECT_TRUE(got.out.starts_with("usage: daxo")) << got.out;
+  for (const OptionSpec& o : ProgramOptions())
+    EXPECT_NE(got.out.find("  " + std::string(o.name) + " "), std::string::npos) << o.name << " missing from\n" << got.out;
+}
+
+TEST(CommandLine, VersionIsTheProjectsOnOneLine) {
+  const Command got = ParseCommandLine(std::vector<std::string_view>{"--version"});
+  ASSERT_EQ(got.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(got.out, std::regex("daxo [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << got.out;
+  EXPECT_EQ(got.err, "");
+}
+
+// An option that takes a value, as options to come will (a file to record to).
+TEST(CommandLine, OptionWithValueTakesTheNextArgumentOrWhatFollowsEquals) {
+  static std::string recorded;
+  const OptionSpec table[] = {
+      {"--record", "FILE", "record the keys", [](Command&, std::string_view v) { recorded = v; }},
+      {"--stats", "", "report", [](Command& c, std::string_view) { c.options.stats = true; }},
+  };
+  struct ValueCase {
+    std::vector<std::string_view> args;
+    std::optional<int> exit_status;
+    std::string recorded;
+    std::string err;
+  };
+  const ValueCase cases[] = {
+      {{"--record", "keys.txt", "--stats"}, std::nullopt, "keys.txt", ""},
+      {{"--record=keys.txt"}, std::nullopt, "keys.txt", ""},
+      {{"--record", "--stats"}, std::nullopt, "--stats", ""},  // the next argument, whatever it looks like
+      {{"--record="}, std::nullopt, "", ""},
+      {{"--stats", "--record"}, 2, "", "daxo: option '--record' needs a FILE (try --help)\n"},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    recorded.clear();
+    const Command got = ParseCommandLine(c.args, table);
+    EXPECT_EQ(got.exit_status, c.exit_status);
+    EXPECT_EQ(recorded, c.recorded);
+    EXPECT_EQ(got.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace daxo::app

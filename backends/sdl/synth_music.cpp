@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fluidsynth.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +38,17 @@ void KeepMessage(int, const char* message, void*) {
   t_last_message[sizeof t_last_message - 1] = '\0';
 }
 
+void KeepLibraryMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  KeepMessage(0, message, nullptr);
+}
+
 void QuietSynthesizer() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
       fluid_set_log_function(level, KeepMessage, nullptr);
+    // The synthesizer's loader of other instrument formats reports through GLib.
+    g_log_set_default_handler(KeepLibraryMessage, nullptr);
   });
 }
 
@@ -125,6 +132,11 @@ void SynthMusic::LoaderThread(std::vector<std::string> fonts) {
       jobs_.pop_front();
     }
     ReadPiece(*piece);
+    {
+      std::lock_guard lock(jobs_mutex_);
+      --unread_;
+    }
+    idle_.notify_all();
   }
 }
 
@@ -168,6 +180,7 @@ bool SynthMusic::Load(const std::string& path) {
     {
       std::lock_guard lock(jobs_mutex_);
       jobs_.push_back(known);
+      ++unread_;
     }
     jobs_ready_.notify_one();
   }
@@ -209,9 +222,11 @@ void SynthMusic::Rewind() {
   ++run_;
 }
 
-void SynthMusic::WaitForFont() {
+void SynthMusic::WaitUntilIdle() {
   while (font_state_.load(std::memory_order_acquire) == FontState::kLoading)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_lock lock(jobs_mutex_);
+  idle_.wait(lock, [&] { return unread_ == 0; });
 }
 
 std::string SynthMusic::font() const {

@@ -47,8 +47,9 @@ class SynthMusic : public MusicPlayer {
   // The sound card's side: the next `frames` frames of 16-bit stereo.
   void Render(int16_t* stereo, int frames);
 
-  // Blocks until the soundfont has loaded or every one has failed; for tests.
-  void WaitForFont();
+  // Blocks until the soundfont has loaded (or every one has failed) and every piece
+  // opened so far has been read; for tests and benchmarks.
+  void WaitUntilIdle();
   // The font in use, or empty: none loaded.
   std::string font() const;
   // Soundfonts loaded by every SynthMusic of this process.
@@ -75,6 +76,8 @@ class SynthMusic : public MusicPlayer {
   std::mutex jobs_mutex_;
   std::condition_variable jobs_ready_;
   std::deque<std::shared_ptr<Piece>> jobs_;
+  int unread_ = 0;  // pieces opened and not yet read
+  std::condition_variable idle_;
   bool quit_ = false;
 
   // What the frame loop asked for; the sound card looks at it once a buffer.

@@ -42,9 +42,10 @@ running() {
   [[ -n $state && $state != [ZX] ]]
 }
 
-# Starts an X server on the first free display and points DISPLAY at it.
+# Starts an X server on the first free display, with the options given, and points
+# DISPLAY at it.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for ((i = 0; i < 200; i++)); do
@@ -56,10 +57,11 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$WORK/display")"
 }
 
-# Starts a copy of daxo in the background: DAXO_PID, its output in DAXO_LOG.
+# Starts a copy of daxo in the background, with the options given: DAXO_PID, its
+# output in DAXO_LOG.
 start_daxo() {
   DAXO_LOG="$WORK/daxo-${#DAXO_PIDS[@]}.log"
-  XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=dummy "$DAXO" >"$DAXO_LOG" 2>&1 &
+  XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=dummy "$DAXO" "$@" >"$DAXO_LOG" 2>&1 &
   DAXO_PID=$!
   DAXO_PIDS+=("$DAXO_PID")
 }

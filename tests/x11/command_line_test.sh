@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The command line is read before any window opens: with no display at all, --help
+# and --version answer on standard output and a mistake ends with one line and
+# status 2, where opening the window would have failed with status 1.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+unset DISPLAY WAYLAND_DISPLAY
+
+# Runs daxo with the arguments given: its status in STATUS, its outputs in OUT and ERR.
+run() {
+  STATUS=0
+  XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=dummy "$DAXO" "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
+  OUT=$(cat "$WORK/out")
+  ERR=$(cat "$WORK/err")
+}
+
+run --version
+[[ $STATUS == 0 && $OUT =~ ^daxo\ [0-9]+\.[0-9]+\.[0-9]+$ && -z $ERR ]] ||
+  fail "--version: status $STATUS, out '$OUT', err '$ERR'"
+
+run --help
+[[ $STATUS == 0 && $OUT == usage:* && $OUT == *--stats* && -z $ERR ]] ||
+  fail "--help: status $STATUS, out '$OUT', err '$ERR'"
+
+for args in "--foo" "--stats --foo" "stray"; do
+  # shellcheck disable=SC2086 # the words are the arguments
+  run $args
+  [[ $STATUS == 2 && -z $OUT && $ERR == "daxo: "*"(try --help)" && $(wc -l <"$WORK/err") == 1 ]] ||
+    fail "daxo $args: status $STATUS, out '$OUT', err '$ERR'"
+  echo "daxo $args: $ERR"
+done

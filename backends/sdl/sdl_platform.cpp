@@ -113,8 +113,13 @@ void SdlPlatform::UnloadWindow() {
 
 void SdlPlatform::ProcessMessages(WindowEvents& events) {
   if (g_close_signal) events.CloseRequested();
+  // One look at the display a call: each look reads the connection, and a frame
+  // wait makes two calls, which on an idle title is most of what the game does.
+  // After a sleep on the connection that saw nothing arrive, there is nothing to read.
+  if (video_ && !quiet_) SDL_PumpEvents();
+  quiet_ = false;
   SDL_Event e;
-  while (video_ && SDL_PollEvent(&e)) {
+  while (video_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_KEYDOWN:  // automatic repeats arrive as further key-downs
         events.KeyDown(VirtualKeyCode(e.key.keysym.sym, e.key.keysym.scancode), ShiftState(e.key.keysym.mod));
@@ -136,6 +141,7 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
     }
   }
   if (window_ && pic_ && (pic_->changed() || exposed_)) Present();
+  looked_ = video_;
 }
 
 void SdlPlatform::Present() {
@@ -171,10 +177,13 @@ void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
   // a message to the window over a second connection; when Escape arrives during
   // the wait, that message can reach the server after the window is destroyed, and
   // the X library ends the process with status 1 over it.
-  SDL_PumpEvents();  // also sends what is queued for the server
+  // A look also sends what is queued for the server; right after the messages were
+  // processed (and the frame presented, which waits for the server) there is nothing.
+  if (!looked_) SDL_PumpEvents();
+  looked_ = false;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
   pollfd connection{display_fd_, POLLIN, 0};
-  poll(&connection, 1, timeout);
+  quiet_ = poll(&connection, 1, timeout) == 0;
 }
 
 std::string SdlPlatform::ProgramFolder() {

@@ -65,6 +65,8 @@ class SdlPlatform : public Platform {
   bool video_ = false;
   int display_fd_ = -1;  // the X connection, where the frame wait sleeps
   bool exposed_ = false;
+  bool looked_ = false;  // the display was just read, with nothing sent since
+  bool quiet_ = false;   // ... or slept on, and nothing came
   int cursor_count_ = 0;
   bool fullscreen_ = false;      // the game's display mode is chosen
   SDL_DisplayMode game_mode_{};  // ... and this is it

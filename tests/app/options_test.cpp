@@ -2,8 +2,8 @@
 // status 2 before the game starts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +66,11 @@ TEST(CommandLine, HelpListsEveryOptionOnStandardOutput) {
 TEST(CommandLine, VersionIsTheProjectsOnOneLine) {
   const Command got = ParseCommandLine(std::vector<std::string_view>{"--version"});
   ASSERT_EQ(got.exit_status, 0);
-  EXPECT_TRUE(std::regex_match(got.out, std::regex("daxo [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << got.out;
+  unsigned number[3] = {};
+  char end = 0;
+  EXPECT_EQ(std::sscanf(got.out.c_str(), "daxo %u.%u.%u%c", &number[0], &number[1], &number[2], &end), 4) << got.out;
+  EXPECT_EQ(end, '\n') << got.out;
+  EXPECT_EQ(got.out.find('\n'), got.out.size() - 1) << got.out;
   EXPECT_EQ(got.err, "");
 }
 

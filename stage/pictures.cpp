@@ -1,5 +1,7 @@
 #include "stage/pictures.h"
 
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -33,13 +35,20 @@ const std::array<Pictures::Entry, 14>& Pictures::Table() {
 
 const Pictures& Pictures::BuiltIn() {
   static const Pictures pictures = [] {
-    Pictures p;
-    for (const Entry& e : Table()) {
+    auto decode = [](const Entry& e) {
       size_t size = 0;
       const uint8_t* data = embedded::Find(e.name, &size);
       if (!data) throw std::logic_error("picture not built in: " + std::string(e.name));
-      p.*e.image = DecodePng(data, size);
-    }
+      return DecodePng(data, size);
+    };
+    // They are decoded at every start, before the first frame: the largest, the
+    // walk strip, on a second thread beside all the others.
+    const Entry& largest = Table()[2];
+    std::future<Image> beside = std::async(std::launch::async, decode, std::cref(largest));
+    Pictures p;
+    for (const Entry& e : Table())
+      if (&e != &largest) p.*e.image = decode(e);
+    p.*largest.image = beside.get();
     return p;
   }();
   return pictures;

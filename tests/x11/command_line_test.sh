@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The command line is read before any window opens: with no display at all, --help
+# The command line is read before any window opens: with no display to open, --help
 # and --version answer on standard output and a mistake ends with one line and
-# status 2, where opening the window would have failed with status 1.
+# status 2, where opening the window fails with status 1. That failure still ends
+# with the one frame report --stats asks for.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-unset DISPLAY WAYLAND_DISPLAY
-
-# Runs daxo with the arguments given: its status in STATUS, its outputs in OUT and ERR.
+# Runs daxo with the arguments given and no display: its status in STATUS, its
+# outputs in OUT and ERR.
 run() {
   STATUS=0
-  XDG_RUNTIME_DIR="$RUNTIME" SDL_AUDIODRIVER=dummy "$DAXO" "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
+  XDG_RUNTIME_DIR="$RUNTIME" SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy \
+    timeout $((20 * TIME_SCALE)) "$DAXO" "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
   OUT=$(cat "$WORK/out")
   ERR=$(cat "$WORK/err")
 }
@@ -29,3 +30,9 @@ for args in "--foo" "--stats --foo" "stray"; do
     fail "daxo $args: status $STATUS, out '$OUT', err '$ERR'"
   echo "daxo $args: $ERR"
 done
+
+run --stats
+[[ $STATUS == 1 && $(grep -c '^daxo: [0-9]* passes (' "$WORK/err") == 1 &&
+  $ERR == *"cannot open the display"*"no frame reached the screen" ]] ||
+  fail "--stats with no display: status $STATUS, out '$OUT', err '$ERR'"
+echo "--stats with no display: status 1, one report"

@@ -39,6 +39,12 @@ class Reader {
     return false;
   }
   const uint8_t* here() const { return data_ + at_; }
+  // A length as a variable-length number, then that many bytes.
+  bool Block(const uint8_t*& body, uint32_t& length) {
+    if (!Varlen(length)) return false;
+    body = here();
+    return Skip(length);
+  }
 
  private:
   const uint8_t* data_;
@@ -64,34 +70,25 @@ bool ReadTrack(Reader r, bool cut, std::vector<TrackEvent>& events, std::vector<
                std::string& error) {
   uint64_t tick = 0;
   uint8_t running = 0;
+  auto fail = [&](const char* why) {
+    error = why;
+    return false;
+  };
   for (;;) {
     if (r.AtEnd()) {
-      if (cut) {
-        error = "cut short";
-        return false;
-      }
+      if (cut) return fail("cut short");
       end_tick = tick;
       return true;
     }
     uint32_t delta;
     uint8_t status;
-    if (!r.Varlen(delta) || !r.Byte(status)) {
-      error = "cut short";
-      return false;
-    }
+    if (!r.Varlen(delta) || !r.Byte(status)) return fail("cut short");
     tick += delta;
+    const uint8_t* body;
+    uint32_t length;
     if (status == 0xFF) {
       uint8_t type;
-      uint32_t length;
-      if (!r.Byte(type) || !r.Varlen(length)) {
-        error = "cut short";
-        return false;
-      }
-      const uint8_t* body = r.here();
-      if (!r.Skip(length)) {
-        error = "cut short";
-        return false;
-      }
+      if (!r.Byte(type) || !r.Block(body, length)) return fail("cut short");
       if (type == 0x2F) {
         end_tick = tick;
         return true;
@@ -103,16 +100,7 @@ bool ReadTrack(Reader r, bool cut, std::vector<TrackEvent>& events, std::vector<
       continue;
     }
     if (status == 0xF0 || status == 0xF7) {
-      uint32_t length;
-      if (!r.Varlen(length)) {
-        error = "cut short";
-        return false;
-      }
-      const uint8_t* body = r.here();
-      if (!r.Skip(length)) {
-        error = "cut short";
-        return false;
-      }
+      if (!r.Block(body, length)) return fail("cut short");
       // A continuation packet (F7) carries raw bytes the synthesizer has no use for.
       uint32_t size = length;
       if (size > 0 && body[size - 1] == 0xF7) --size;
@@ -126,33 +114,18 @@ bool ReadTrack(Reader r, bool cut, std::vector<TrackEvent>& events, std::vector<
       }
       continue;
     }
-    if (status > 0xF0) {
-      error = "holds a message that has no place in a file";
-      return false;
-    }
+    if (status > 0xF0) return fail("holds a message that has no place in a file");
     MidiEvent e;
     if (status & 0x80) {
       running = status;
-      if (!r.Byte(e.data1)) {
-        error = "cut short";
-        return false;
-      }
+      if (!r.Byte(e.data1)) return fail("cut short");
     } else {
-      if (!running) {
-        error = "begins without a status byte";
-        return false;
-      }
+      if (!running) return fail("begins without a status byte");
       e.data1 = status;  // running status: this was already the first data byte
     }
     e.status = running;
-    if (DataBytes(running) == 2 && !r.Byte(e.data2)) {
-      error = "cut short";
-      return false;
-    }
-    if ((e.data1 | e.data2) & 0x80) {
-      error = "is damaged (a status byte where data belongs)";
-      return false;
-    }
+    if (DataBytes(running) == 2 && !r.Byte(e.data2)) return fail("cut short");
+    if ((e.data1 | e.data2) & 0x80) return fail("is damaged (a status byte where data belongs)");
     events.push_back({tick, e, 0});
   }
 }

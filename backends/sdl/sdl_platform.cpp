@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
@@ -53,6 +54,17 @@ void SdlPlatform::EnsureVideo() {
   if (video_) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  // With no display, SDL falls back to drivers that show nothing; a game that runs
+  // where nobody can see it or press Escape is a failure. Named on purpose, they are
+  // what tests run on.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (!(chosen && *chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(
+        "cannot open the display: no display found (start the game from a desktop, or set DISPLAY for X11 "
+        "or WAYLAND_DISPLAY for Wayland)");
+  }
   video_ = true;
   SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -36,3 +36,13 @@ run --stats
   $ERR == *"cannot open the display"*"no frame reached the screen" ]] ||
   fail "--stats with no display: status $STATUS, out '$OUT', err '$ERR'"
 echo "--stats with no display: status 1, one report"
+
+# With no display at all and no video driver named, SDL would run the game on an
+# invisible one for ever: one line and status 1 instead, at once.
+STATUS=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$RUNTIME" \
+  timeout $((20 * TIME_SCALE)) "$DAXO" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
+ERR=$(cat "$WORK/err")
+[[ $STATUS == 1 && $(wc -l <"$WORK/err") == 1 && $ERR == "daxo: "*"no display found"*"DISPLAY"* ]] ||
+  fail "no display: status $STATUS, err '$ERR'"
+echo "no display: $ERR"

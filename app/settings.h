@@ -1,0 +1,29 @@
+#pragma once
+// What the game remembers between runs: a plain key=value file of the player's own.
+#include <string>
+
+namespace daxo::app {
+
+struct Settings {
+  bool window = false;  // play in a window rather than full screen
+};
+
+// Reads the file's text. Blank lines and lines starting with '#' are passed over, and
+// so are keys this version does not know (a newer one may have written them). Any
+// other line that is not `key=value`, or a value that makes no sense, makes the whole
+// file count as damaged: false, with `error` naming the line, and `settings` as it was.
+bool ParseSettings(const std::string& text, Settings& settings, std::string& error);
+std::string FormatSettings(const Settings& settings);
+
+// Where the file lives: $XDG_CONFIG_HOME/daxo/settings.ini, else ~/.config/daxo/settings.ini;
+// on Windows %APPDATA%\daxo\settings.ini. Empty when none of these is known.
+std::string SettingsPath();
+
+// A missing file leaves `settings` as it is, silently. A damaged or unreadable one
+// too, with one line on standard error.
+void LoadSettings(const std::string& path, Settings& settings);
+// Writes the whole file anew (through a temporary file, so a crash leaves the old one);
+// on failure, one line on standard error and false.
+bool SaveSettings(const std::string& path, const Settings& settings);
+
+}  // namespace daxo::app

@@ -1,0 +1,148 @@
+// The settings file: what it reads, what counts as damaged, and the file itself.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace daxo::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Settings, WhatALineMeans) {
+  const struct {
+    const char* text;
+    bool ok;
+    bool window;
+    const char* error;
+  } cases[] = {
+      {"", true, false, ""},
+      {"display=window\n", true, true, ""},
+      {"# mine\n\n  display = window  \r\n", true, true, ""},
+      {"display=fullscreen\n", true, false, ""},
+      {"volume=11\ndisplay=window\n", true, true, ""},  // a key of a newer version
+      {"display=window\ngarbage\n", false, false, "line 2: not key=value"},
+      {"display=sideways\n", false, false, "line 1: display is 'window' or 'fullscreen', not 'sideways'"},
+      {"=window\n", false, false, "line 1: not key=value"},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_EQ(ParseSettings(c.text, s, error), c.ok) << c.text;
+    EXPECT_EQ(s.window, c.window) << c.text;  // a damaged file changes nothing
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  for (bool window : {false, true}) {
+    Settings s{window}, back{!window};
+    std::string error;
+    ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << error;
+    EXPECT_EQ(back.window, window);
+  }
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("daxo-settings-" + std::to_string(std::random_device()()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Loads `path` into settings that start as a window; what reached standard error.
+  std::string Load(const fs::path& path, Settings& s) {
+    s.window = true;
+    ::testing::internal::CaptureStderr();
+    LoadSettings(path.string(), s);
+    return ::testing::internal::GetCapturedStderr();
+  }
+  fs::path dir_;
+};
+
+TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
+  Settings s;
+  EXPECT_EQ(Load(dir_ / "none.ini", s), "");
+  EXPECT_TRUE(s.window);
+
+  std::ofstream(dir_ / "damaged.ini") << "display=fullscreen\n\x01\x02 binary junk\n";
+  std::string err = Load(dir_ / "damaged.ini", s);
+  EXPECT_TRUE(s.window);
+  EXPECT_NE(err.find("damaged.ini is damaged (line 2: not key=value); it is ignored\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line";
+
+  fs::create_directory(dir_ / "folder.ini");
+  err = Load(dir_ / "folder.ini", s);
+  EXPECT_TRUE(s.window);
+  EXPECT_NE(err.find("folder.ini could not be read; it is ignored"), std::string::npos) << err;
+
+  // Written into folders that do not exist yet, and read back.
+  const fs::path path = dir_ / "config" / "daxo" / "settings.ini";
+  ASSERT_TRUE(SaveSettings(path.string(), Settings{false}));
+  EXPECT_EQ(Load(path, s), "");
+  EXPECT_FALSE(s.window);
+  ASSERT_TRUE(SaveSettings(path.string(), Settings{true}));
+  s.window = false;
+  LoadSettings(path.string(), s);
+  EXPECT_TRUE(s.window);
+  EXPECT_FALSE(fs::exists(path.string() + ".new"));
+
+  // A folder that cannot be made: told, and nothing else happens.
+  std::ofstream(dir_ / "file") << "x";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings((dir_ / "file" / "daxo" / "settings.ini").string(), Settings{true}));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
+}
+
+// Sets or (with null) removes a variable for the rest of the test, then puts it back.
+class Variable {
+ public:
+  explicit Variable(const char* name) : name_(name) {
+    const char* was = std::getenv(name);
+    if (was) was_ = was;
+  }
+  ~Variable() { Set(was_ ? was_->c_str() : nullptr); }
+  void Set(const char* value) const {
+#ifdef _WIN32
+    _putenv_s(name_, value ? value : "");
+#else
+    if (value) {
+      setenv(name_, value, 1);
+    } else {
+      unsetenv(name_);
+    }
+#endif
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+TEST(Settings, WhereTheFileLives) {
+#ifdef _WIN32
+  Variable appdata("APPDATA");
+  appdata.Set("C:\\Users\\player\\AppData\\Roaming");
+  EXPECT_EQ(SettingsPath(), "C:\\Users\\player\\AppData\\Roaming\\daxo\\settings.ini");
+  appdata.Set(nullptr);
+  EXPECT_EQ(SettingsPath(), "");
+#else
+  Variable home("HOME"), config("XDG_CONFIG_HOME");
+  home.Set("/home/player");
+  config.Set("/cfg");
+  EXPECT_EQ(SettingsPath(), "/cfg/daxo/settings.ini");
+  config.Set("relative");  // not an absolute path: passed over, as the convention says
+  EXPECT_EQ(SettingsPath(), "/home/player/.config/daxo/settings.ini");
+  config.Set(nullptr);
+  EXPECT_EQ(SettingsPath(), "/home/player/.config/daxo/settings.ini");
+  home.Set(nullptr);
+  EXPECT_EQ(SettingsPath(), "");
+#endif
+}
+
+}  // namespace
+}  // namespace daxo::app

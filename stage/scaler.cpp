@@ -1,0 +1,56 @@
+#include "stage/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "stage/surface.h"
+
+namespace daxo {
+
+StageRect FitStage(int width, int height) {
+  constexpr int kW = Surface::kWidth, kH = Surface::kHeight;
+  if (width <= 0 || height <= 0) return {0, 0, kW, kH};
+  StageRect r;
+  if (static_cast<int64_t>(width) * kH >= static_cast<int64_t>(height) * kW) {  // wider than 4:3: bars left and right
+    r.h = height;
+    r.w = static_cast<int>(static_cast<int64_t>(height) * kW / kH);
+  } else {
+    r.w = width;
+    r.h = static_cast<int>(static_cast<int64_t>(width) * kH / kW);
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+// The source index under the centre of destination pixel `i` of `to` pixels.
+static int Under(int i, int from, int to) {
+  return static_cast<int>((static_cast<int64_t>(2 * i + 1) * from) / (2 * static_cast<int64_t>(to)));
+}
+
+void StageScaler::Scale(const uint32_t* stage, uint32_t* dest, int pitch, const StageRect& to) {
+  constexpr int kW = Surface::kWidth, kH = Surface::kHeight;
+  if (to.w <= 0 || to.h <= 0) return;
+  if (columns_width_ != to.w) {
+    columns_.resize(static_cast<size_t>(to.w));
+    for (int x = 0; x < to.w; ++x) columns_[static_cast<size_t>(x)] = static_cast<uint16_t>(Under(x, kW, to.w));
+    columns_width_ = to.w;
+  }
+  const uint16_t* columns = columns_.data();
+  uint32_t* previous = nullptr;
+  int previous_row = -1;
+  for (int y = 0; y < to.h; ++y) {
+    uint32_t* out = dest + static_cast<ptrdiff_t>(to.y + y) * pitch + to.x;
+    const int row = Under(y, kH, to.h);
+    if (row == previous_row) {  // an enlarged row repeats: copy the one just made
+      std::memcpy(out, previous, static_cast<size_t>(to.w) * sizeof(uint32_t));
+    } else {
+      const uint32_t* in = stage + static_cast<ptrdiff_t>(row) * kW;
+      for (int x = 0; x < to.w; ++x) out[x] = in[columns[x]];
+      previous_row = row;
+    }
+    previous = out;
+  }
+}
+
+}  // namespace daxo

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "backends/sdl/key_codes.h"
+#include "stage/scaler.h"
 #include "stage/surface.h"
 
 // Last: the X headers it brings define short macros (None, Bool, Status...).
@@ -159,13 +160,24 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
 void SdlPlatform::Present() {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
-  SDL_Rect stage{0, 0, Surface::kWidth, Surface::kHeight};
+  // On a screen larger than the stage, the stage fills as much of it as its shape allows.
+  const StageRect fit = FitStage(target->w, target->h);
+  SDL_Rect stage{fit.x, fit.y, fit.w, fit.h};
   if (exposed_) {
     // Only a new or uncovered window needs the plain fill around the stage.
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF,
                                              kWindowFill & 0xFF));
   }
-  SDL_BlitSurface(frame_, nullptr, target, &stage);
+  if (fit.w == Surface::kWidth && fit.h == Surface::kHeight) {
+    SDL_BlitSurface(frame_, nullptr, target, &stage);
+  } else if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+    // The window's memory has the stage's own layout: enlarge straight into it.
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    scaler_.Scale(pic_->image().pixels.data(), static_cast<uint32_t*>(target->pixels), target->pitch / 4, fit);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    SDL_BlitScaled(frame_, nullptr, target, &stage);
+  }
   if (exposed_) {
     SDL_UpdateWindowSurface(window_);
   } else {

@@ -13,6 +13,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
+#include "stage/scaler.h"
 
 namespace daxo {
 
@@ -65,6 +66,7 @@ class SdlPlatform : public Platform {
   bool video_ = false;
   int display_fd_ = -1;  // the X connection, where the frame wait sleeps
   bool exposed_ = false;
+  StageScaler scaler_;
   bool looked_ = false;  // the display was just read, with nothing sent since
   bool quiet_ = false;   // ... or slept on, and nothing came
   int cursor_count_ = 0;

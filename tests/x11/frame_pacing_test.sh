@@ -18,7 +18,8 @@ SCREEN=xwd:$WORK/Xvfb_screen0
 # The title's own pixels: where its mask is black, whatever lies beneath. After a
 # match it is drawn over the last result frame, not over the stage's background.
 title_pixels() {
-  convert "$1" -crop 300x100+200+100 +repage "$WORK/title-mask.png" -compose lighten -composite "$2"
+  stage_of "$1" "$WORK/stage-now.png"
+  convert "$WORK/stage-now.png" -crop 300x100+200+100 +repage "$WORK/title-mask.png" -compose lighten -composite "$2"
 }
 
 title_shows() {

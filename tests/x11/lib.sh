@@ -45,7 +45,7 @@ running() {
 # Starts an X server on the first free display, with the options given, and points
 # DISPLAY at it.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for ((i = 0; i < 200; i++)); do
@@ -101,10 +101,32 @@ screenshot() {
   import -window root "$WORK/screen.png"
 }
 
-# True when the top-left 640 x 480 of the screen equals the picture $1, pixel for pixel.
+# Where the stage is on the screen in picture $1 (the last screenshot when not given):
+# STAGE_W x STAGE_H at STAGE_X, STAGE_Y, the largest rectangle of its 4:3 shape that
+# fits, centred (the whole screen at 640 x 480).
+stage_rect() {
+  local size w h
+  size=$(identify -format '%w %h' "${1:-$WORK/screen.png}")
+  read -r w h <<<"$size"
+  if ((w * 480 >= h * 640)); then
+    STAGE_H=$h STAGE_W=$((h * 640 / 480))
+  else
+    STAGE_W=$w STAGE_H=$((w * 480 / 640))
+  fi
+  STAGE_X=$(((w - STAGE_W) / 2)) STAGE_Y=$(((h - STAGE_H) / 2))
+}
+
+# The stage on the screen in picture $1, taken at the centre of each of its pixels,
+# as a 640 x 480 picture $2.
+stage_of() {
+  stage_rect "$1"
+  convert "$1" -crop "${STAGE_W}x${STAGE_H}+${STAGE_X}+${STAGE_Y}" +repage -sample '640x480!' "$2"
+}
+
+# True when the stage on the screen equals the picture $1, pixel for pixel.
 stage_shows() {
   screenshot
-  convert "$WORK/screen.png" -crop 640x480+0+0 +repage "$WORK/stage.png"
+  stage_of "$WORK/screen.png" "$WORK/stage.png"
   local differing
   differing=$(compare -metric AE "$WORK/stage.png" "$1" null: 2>&1) || true
   [[ $differing == 0 ]]
@@ -124,12 +146,15 @@ wait_stage() {
   return 1
 }
 
-# True when everything outside the top-left 640 x 480 is one plain colour.
+# True when everything on the last screenshot outside the stage is black (or there
+# is nothing outside it).
 fill_is_plain() {
-  local fill colours
-  fill=$(convert "$WORK/screen.png" -format '%[pixel:p{1023,767}]' info:)
-  colours=$(convert "$WORK/screen.png" -fill "$fill" -draw 'rectangle 0,0 639,479' -format '%k' info:)
-  [[ $colours == 1 ]]
+  stage_rect
+  local colours fill
+  colours=$(convert "$WORK/screen.png" -fill black \
+    -draw "rectangle $STAGE_X,$STAGE_Y $((STAGE_X + STAGE_W - 1)),$((STAGE_Y + STAGE_H - 1))" -format '%k' info:)
+  fill=$(convert "$WORK/screen.png" -format '%[pixel:p{0,0}]' info:)
+  [[ $colours == 1 && ($fill == "srgb(0,0,0)" || $fill == "black" || ($STAGE_X == 0 && $STAGE_Y == 0)) ]]
 }
 
 # Nanoseconds process $1 has been on a processor or ready for one and waiting its

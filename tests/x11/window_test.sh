@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window: borderless, over the whole screen from its top-left corner, the
-# stage at its top-left and a plain fill around it; repainted when uncovered; keys
+# stage filling as much of it as its shape allows, black around it; repainted when uncovered; keys
 # reach the game; Escape ends the program with status 0.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -20,8 +20,8 @@ geometry=$(xdotool getwindowgeometry "$window")
 hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ $hints == *"= 0x2, 0x0, 0x0"* ]] || fail "the window asks for a border: $hints"
 
-wait_stage "$title" 20 || fail "the stage does not show the title at the top-left"
-fill_is_plain || fail "the screen right of and below the stage is not one plain colour"
+wait_stage "$title" 20 || fail "the stage does not show the title"
+fill_is_plain || fail "the screen beside the stage is not black"
 
 # Another window over the stage, then away: the game must paint the uncovered part
 # again, though its picture has not changed.

@@ -6,6 +6,7 @@
 
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "backends/sdl/sdl_platform.h"
 #include "core/frame_loop.h"
 
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     daxo::SdlPlatform sys;
+    // Full screen or a window: as the player last chose with Alt+Enter, unless the
+    // command line says otherwise for this run.
+    const std::string settings_path = daxo::app::SettingsPath();
+    daxo::app::Settings settings;
+    daxo::app::LoadSettings(settings_path, settings);
+    sys.SetWindowed(command.options.window.value_or(settings.window), [&settings_path](bool windowed) {
+      daxo::app::SaveSettings(settings_path, daxo::app::Settings{windowed});
+    });
     daxo::Game game(sys, daxo::Pictures::BuiltIn());
     if (command.options.stats) {
       game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };

@@ -27,6 +27,10 @@ void Mistake(Command& command, const std::string& what) {
 constexpr std::array kProgramOptions{
     OptionSpec{"--stats", "", "print a frame report on standard error when the game ends",
                [](Command& c, std::string_view) { c.options.stats = true; }},
+    OptionSpec{"--window", "", "play in a window (Alt+Enter switches; the choice is remembered)",
+               [](Command& c, std::string_view) { c.options.window = true; }},
+    OptionSpec{"--fullscreen", "", "play full screen",
+               [](Command& c, std::string_view) { c.options.window = false; }},
     OptionSpec{"--help", "", "print this help and end",
                [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},
     OptionSpec{"--version", "", "print the version and end",

@@ -11,6 +11,8 @@ namespace daxo::app {
 // What the game should do beyond playing.
 struct Options {
   bool stats = false;  // a frame report on standard error at the end
+  // A window (true) or full screen (false) for this run; unset: as remembered.
+  std::optional<bool> window;
 };
 
 // What a command line asks for: play with `options`, or, when `exit_status` is

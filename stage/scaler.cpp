@@ -23,6 +23,12 @@ StageRect FitStage(int width, int height) {
   return r;
 }
 
+int WindowScale(int width, int height) {
+  int k = 1;
+  while (Surface::kWidth * (k + 1) * 10 <= width * 9 && Surface::kHeight * (k + 1) * 10 <= height * 9) ++k;
+  return k;
+}
+
 // The source index under the centre of destination pixel `i` of `to` pixels.
 static int Under(int i, int from, int to) {
   return static_cast<int>((static_cast<int64_t>(2 * i + 1) * from) / (2 * static_cast<int64_t>(to)));

@@ -15,6 +15,10 @@ struct StageRect {
 // centred: the stage itself on a 640 x 480 screen.
 StageRect FitStage(int width, int height);
 
+// The whole factor for a window that fits comfortably (with room for its frame and the
+// desktop's panels) on a desktop of `width` x `height`: at least 1.
+int WindowScale(int width, int height);
+
 // Scales a 640 x 480 image into `to` of `dest`, each screen pixel taking the stage
 // pixel under its centre, so a whole factor repeats every pixel exactly.
 class StageScaler {

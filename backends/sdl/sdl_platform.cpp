@@ -91,9 +91,15 @@ void SdlPlatform::ShowWindow() {
   if (SDL_GetCurrentDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
   const int w = mode.w > 0 ? mode.w : Surface::kWidth;
   const int h = mode.h > 0 ? mode.h : Surface::kHeight;
-  window_ = SDL_CreateWindow("DAXO", 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+  if (windowed_) {
+    const int k = WindowSize();
+    window_ = SDL_CreateWindow("DAXO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Surface::kWidth * k,
+                               Surface::kHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  } else {
+    window_ = SDL_CreateWindow("DAXO", 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+  }
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
-  if (fullscreen_) ApplyDisplayMode();
+  if (fullscreen_ && !windowed_) ApplyDisplayMode();
   if (icon_ && icon_->width > 0) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon_->pixels.data()), icon_->width,
                                                         icon_->height, 32, icon_->width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -135,10 +141,8 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
   while (video_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_KEYDOWN:  // automatic repeats arrive as further key-downs
-        events.KeyDown(VirtualKeyCode(e.key.keysym.sym, e.key.keysym.scancode), ShiftState(e.key.keysym.mod));
-        break;
       case SDL_KEYUP:
-        events.KeyUp(VirtualKeyCode(e.key.keysym.sym, e.key.keysym.scancode), ShiftState(e.key.keysym.mod));
+        DeliverKey(e, events);
         break;
       case SDL_QUIT:
         events.CloseRequested();
@@ -155,6 +159,78 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
   }
   if (window_ && pic_ && (pic_->changed() || exposed_)) Present();
   looked_ = video_;
+}
+
+namespace {
+bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+}  // namespace
+
+// Alt+Enter switches between full screen and a window, and neither key reaches the
+// game (on the title, any key starts a match). So an Alt key-down waits for what
+// comes next: Enter makes it a switch; anything else lets it through first.
+void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
+  const SDL_Keysym& k = e.key.keysym;
+  const bool down = e.type == SDL_KEYDOWN;
+  auto deliver = [&](const SDL_Event& key) {
+    const int16_t code = VirtualKeyCode(key.key.keysym.sym, key.key.keysym.scancode);
+    const int16_t shift = ShiftState(key.key.keysym.mod);
+    if (key.type == SDL_KEYDOWN) {
+      events.KeyDown(code, shift);
+    } else {
+      events.KeyUp(code, shift);
+    }
+  };
+  if (IsEnter(k.sym) && (down ? (k.mod & KMOD_ALT) != 0 : enter_switched_)) {
+    if (down && !e.key.repeat) SwitchDisplay();
+    enter_switched_ = down;
+    if (alt_waiting_) alt_swallowed_ = true;
+    alt_waiting_ = false;
+    return;
+  }
+  if (IsAlt(k.sym)) {
+    if (down) {
+      if (!alt_waiting_ && !alt_swallowed_ && !alt_delivered_) {
+        alt_waiting_ = true;
+        waiting_alt_ = e;
+      } else if (alt_delivered_) {
+        deliver(e);  // held down: its repeats, once it has gone through
+      }
+      return;
+    }
+    if (alt_waiting_) deliver(waiting_alt_);  // Alt alone: down and up after all
+    if (!alt_swallowed_) deliver(e);
+    alt_waiting_ = alt_swallowed_ = alt_delivered_ = false;
+    return;
+  }
+  if (alt_waiting_) {
+    deliver(waiting_alt_);
+    alt_waiting_ = false;
+    alt_delivered_ = true;
+  }
+  deliver(e);
+}
+
+void SdlPlatform::SwitchDisplay() {
+  windowed_ = !windowed_;
+  ApplyDisplayMode();
+  if (remember_) remember_(windowed_);
+}
+
+int SdlPlatform::WindowSize() const {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
+    usable.w = desktop.w;
+    usable.h = desktop.h;
+  }
+  return WindowScale(usable.w, usable.h);
+}
+
+void SdlPlatform::SetWindowed(bool windowed, std::function<void(bool windowed)> remember) {
+  windowed_ = windowed;
+  remember_ = std::move(remember);
 }
 
 void SdlPlatform::Present() {
@@ -261,17 +337,29 @@ int32_t SdlPlatform::ChangeDisplayMode(const DisplaySettings& record, uint32_t) 
   fullscreen_ = !(mode.w == desktop.w && mode.h == desktop.h && mode.format == desktop.format &&
                   mode.refresh_rate == desktop.refresh_rate);
   game_mode_ = mode;
-  ApplyDisplayMode();
+  if (!windowed_) ApplyDisplayMode();  // a window keeps the desktop as it is
   return 0;
 }
 
 void SdlPlatform::ApplyDisplayMode() {
   if (!window_) return;  // the window takes the mode when it is shown
-  if (fullscreen_) {
+  if (windowed_) {
+    // A window of its own on the desktop as it is; the game's mode waits for full screen.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    const int k = WindowSize();
+    SDL_SetWindowSize(window_, Surface::kWidth * k, Surface::kHeight * k);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else if (fullscreen_) {
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowDisplayMode(window_, &game_mode_);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
   } else {
     SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
       SDL_SetWindowSize(window_, desktop.w, desktop.h);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,6 +45,10 @@ class SdlPlatform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
 
+  // Play in a window rather than full screen, from the start; `remember` is told of
+  // each switch the player makes with Alt+Enter.
+  void SetWindowed(bool windowed, std::function<void(bool windowed)> remember);
+
   // When the first frame reached the window, for the frame report; none yet: empty.
   std::optional<std::chrono::steady_clock::time_point> first_present() const { return first_present_; }
 
@@ -54,8 +59,12 @@ class SdlPlatform : public Platform {
   // Opens the sound device on first use; a second copy that ends at once never does.
   SdlAudio& Audio();
   MusicDevice& Music();
-  // Puts the window into the chosen display mode, or back onto the desktop.
+  // Puts the window into the chosen display mode, or back onto the desktop, or
+  // into a window of its own.
   void ApplyDisplayMode();
+  void DeliverKey(const SDL_Event& key, WindowEvents& events);
+  void SwitchDisplay();
+  int WindowSize() const;  // the whole factor of a new window
 
   InstanceLock lock_;
   FixedSeedRandom random_;
@@ -66,6 +75,13 @@ class SdlPlatform : public Platform {
   bool video_ = false;
   int display_fd_ = -1;  // the X connection, where the frame wait sleeps
   bool exposed_ = false;
+  bool windowed_ = false;
+  std::function<void(bool)> remember_;
+  bool enter_switched_ = false;  // the Enter of an Alt+Enter is down
+  bool alt_waiting_ = false;     // an Alt key-down held back: is Enter next?
+  bool alt_swallowed_ = false;   // ... it was, so its key-up goes too
+  bool alt_delivered_ = false;   // ... it was not, and has gone through
+  SDL_Event waiting_alt_{};
   StageScaler scaler_;
   bool looked_ = false;  // the display was just read, with nothing sent since
   bool quiet_ = false;   // ... or slept on, and nothing came

@@ -54,6 +54,25 @@ TEST(CommandLine, TableOfCases) {
   }
 }
 
+TEST(CommandLine, TheDisplayForThisRun) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::optional<bool> window;
+  } cases[] = {
+      {{}, std::nullopt},  // as remembered
+      {{"--window"}, true},
+      {{"--fullscreen"}, false},
+      {{"--window", "--fullscreen"}, false},  // the last one counts
+      {{"--fullscreen", "--stats", "--window"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    const Command got = ParseCommandLine(c.args);
+    EXPECT_FALSE(got.exit_status);
+    EXPECT_EQ(got.options.window, c.window);
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOptionOnStandardOutput) {
   const Command got = ParseCommandLine(std::vector<std::string_view>{"--help"});
   ASSERT_EQ(got.exit_status, 0);

@@ -24,6 +24,15 @@ TEST(Scaler, TheStageFillsTheScreenKeepingItsShape) {
   for (const auto& c : cases) EXPECT_EQ(FitStage(c.w, c.h), c.fit) << c.w << "x" << c.h;
 }
 
+TEST(Scaler, AWindowIsTheLargestWholeMultipleThatFitsComfortably) {
+  const struct {
+    int w, h, k;
+  } cases[] = {{1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 2}, {3840, 2160, 4}, {1366, 768, 1},
+               {1280, 1024, 1},  // 1280x960 would leave no room for the frame
+               {800, 600, 1}, {640, 480, 1}, {320, 200, 1}};
+  for (const auto& c : cases) EXPECT_EQ(WindowScale(c.w, c.h), c.k) << c.w << "x" << c.h;
+}
+
 TEST(Scaler, EachScreenPixelShowsTheStagePixelUnderItsCentre) {
   std::vector<uint32_t> stage(Surface::kWidth * Surface::kHeight);
   for (int y = 0; y < Surface::kHeight; ++y)

@@ -9,6 +9,7 @@ BUILD=$(dirname "$DAXO")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/daxo-x11.XXXXXX")
 RUNTIME="$WORK/runtime"  # the lock lives here, never in a player's own folder
 mkdir -m 700 "$RUNTIME"
+export XDG_CONFIG_HOME="$WORK/config"  # settings of the test's own, never the player's
 XVFB_PID=
 DAXO_PIDS=()
 DAXO_PID=

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -113,6 +115,7 @@ void SdlPlatform::ShowWindow() {
   if (!frame_) throw std::runtime_error(std::string("cannot wrap the stage: ") + SDL_GetError());
   SDL_RaiseWindow(window_);
   exposed_ = true;
+  ChoosePresentation();
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -125,6 +128,11 @@ void SdlPlatform::UnloadWindow() {
   if (window_ && fullscreen_) SDL_SetWindowFullscreen(window_, 0);
   if (frame_) SDL_FreeSurface(frame_);
   frame_ = nullptr;
+  if (whole_texture_) SDL_DestroyTexture(whole_texture_);
+  if (stage_texture_) SDL_DestroyTexture(stage_texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  whole_texture_ = stage_texture_ = nullptr;
+  renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   display_fd_ = -1;
@@ -233,7 +241,72 @@ void SdlPlatform::SetWindowed(bool windowed, std::function<void(bool windowed)> 
   remember_ = std::move(remember);
 }
 
+// Where the stage is shown enlarged and a graphics processor is there, it does the
+// enlarging; elsewhere the stage is enlarged into the window's memory, which costs
+// no start-up time (a renderer on the processor alone added a tenth of a second).
+// SDL_RENDER_DRIVER, when set, asks for the renderer and names its driver.
+void SdlPlatform::ChoosePresentation() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const StageRect fit = FitStage(w, h);
+  const bool enlarged = !(fit.w == Surface::kWidth && fit.h == Surface::kHeight);
+  const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+  const bool chosen = driver && *driver;
+  std::error_code ec;
+  const bool processor = std::filesystem::exists("/dev/dri/renderD128", ec);
+  if (!chosen && !(enlarged && processor)) return;
+  renderer_ = SDL_CreateRenderer(window_, -1, chosen ? 0 : SDL_RENDERER_ACCELERATED);
+  if (renderer_) {
+    stage_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Surface::kWidth,
+                                       Surface::kHeight);
+    if (stage_texture_) SDL_SetTextureScaleMode(stage_texture_, SDL_ScaleModeNearest);
+  }
+  if (!renderer_ || !stage_texture_) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    std::fprintf(stderr, "daxo: drawing without the renderer (%s)\n", SDL_GetError());
+  }
+  exposed_ = true;
+}
+
+// Crisp pixels: a whole factor first, each stage pixel a block; what remains of the
+// scale is done smoothly, so an edge is never blurred over more than one screen pixel.
+void SdlPlatform::PresentRendered() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const StageRect fit = FitStage(w, h);
+  SDL_UpdateTexture(stage_texture_, nullptr, pic_->image().pixels.data(), Surface::kWidth * 4);
+  SDL_Texture* source = stage_texture_;
+  const int k = std::max(1, std::min(fit.w / Surface::kWidth, fit.h / Surface::kHeight));
+  if (fit.w != Surface::kWidth * k || fit.h != Surface::kHeight * k) {
+    if (whole_factor_ != k) {
+      if (whole_texture_) SDL_DestroyTexture(whole_texture_);
+      whole_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                         Surface::kWidth * k, Surface::kHeight * k);
+      if (whole_texture_) SDL_SetTextureScaleMode(whole_texture_, SDL_ScaleModeLinear);
+      whole_factor_ = k;
+    }
+    if (whole_texture_ && SDL_SetRenderTarget(renderer_, whole_texture_) == 0) {
+      SDL_RenderCopy(renderer_, stage_texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = whole_texture_;
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+  SDL_RenderCopy(renderer_, source, nullptr, &to);
+  SDL_RenderPresent(renderer_);
+}
+
 void SdlPlatform::Present() {
+  if (renderer_) {
+    PresentRendered();
+    exposed_ = false;
+    pic_->mark_shown();
+    if (!first_present_) first_present_ = std::chrono::steady_clock::now();
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
   // On a screen larger than the stage, the stage fills as much of it as its shape allows.

@@ -63,6 +63,8 @@ class SdlPlatform : public Platform {
   // into a window of its own.
   void ApplyDisplayMode();
   void DeliverKey(const SDL_Event& key, WindowEvents& events);
+  void ChoosePresentation();
+  void PresentRendered();
   void SwitchDisplay();
   int WindowSize() const;  // the whole factor of a new window
 
@@ -83,6 +85,10 @@ class SdlPlatform : public Platform {
   bool alt_delivered_ = false;   // ... it was not, and has gone through
   SDL_Event waiting_alt_{};
   StageScaler scaler_;
+  SDL_Renderer* renderer_ = nullptr;  // null: the stage is drawn into the window's memory
+  SDL_Texture* stage_texture_ = nullptr;
+  SDL_Texture* whole_texture_ = nullptr;  // the stage enlarged by a whole factor
+  int whole_factor_ = 0;
   bool looked_ = false;  // the display was just read, with nothing sent since
   bool quiet_ = false;   // ... or slept on, and nothing came
   int cursor_count_ = 0;

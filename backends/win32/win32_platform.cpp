@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backends/win32/held_keys.h"
 #include "backends/win32/key_codes.h"
 #include "backends/win32/music_commands.h"
 #include "platform/random_source.h"
@@ -194,19 +195,41 @@ struct Win32Platform::State {
     return win32::ShiftState(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
   }
 
+  // With the keyboard gone, the key-ups of the keys held go to another window:
+  // the game gets them now instead, or a player would keep firing for ever.
+  void ReleaseHeldKeys() noexcept {
+    try {
+      for (const int16_t code : held.ReleaseAll()) Queue({QueuedEvent::Kind::kUp, code, CurrentShift()});
+    } catch (...) {
+      // Out of memory: the keys stay held, to be let go at the next focus loss.
+    }
+  }
+
   // Runs inside the system's call: it only queues, and nothing thrown leaves it.
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     switch (message) {
       case WM_KEYDOWN:
-      case WM_SYSKEYDOWN:  // automatic repeats come as further key-downs
-        Queue({QueuedEvent::Kind::kDown, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()});
+      case WM_SYSKEYDOWN: {  // automatic repeats come as further key-downs
+        const int16_t code = win32::GameKeyCode(static_cast<uint32_t>(wparam));
+        held.Down(code);
+        Queue({QueuedEvent::Kind::kDown, code, CurrentShift()});
         // Alt+F4 still asks the window to close; other Alt keys open no menu.
         if (message == WM_SYSKEYDOWN && wparam == VK_F4) break;
         return 0;
+      }
       case WM_KEYUP:
-      case WM_SYSKEYUP:
-        Queue({QueuedEvent::Kind::kUp, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()});
+      case WM_SYSKEYUP: {
+        const int16_t code = win32::GameKeyCode(static_cast<uint32_t>(wparam));
+        held.Up(code);
+        Queue({QueuedEvent::Kind::kUp, code, CurrentShift()});
         return 0;
+      }
+      case WM_KILLFOCUS:
+        ReleaseHeldKeys();
+        break;
+      case WM_ACTIVATEAPP:  // another program's window comes to the front
+        if (!wparam) ReleaseHeldKeys();
+        break;
       case WM_SYSCOMMAND:
         if ((wparam & 0xFFF0) == SC_KEYMENU) return 0;
         break;
@@ -260,6 +283,7 @@ struct Win32Platform::State {
   HICON icon = nullptr;
   Surface* pic = nullptr;
   std::deque<QueuedEvent> events;
+  win32::HeldKeys held;  // from the key messages, to let go on a focus loss
   std::map<int32_t, DEVMODEA> modes;  // each enumerated mode's whole record, by mode number
   bool have_desktop = false;
   DEVMODEA desktop{};  // the mode before the first change
@@ -342,6 +366,7 @@ void Win32Platform::UnloadWindow() {
   s_->window = nullptr;  // messages sent while it goes reach no game code
   DestroyWindow(window);
   s_->events.clear();
+  s_->held = win32::HeldKeys{};
 }
 
 void Win32Platform::ProcessMessages(WindowEvents& events) {

@@ -74,6 +74,48 @@ TEST_F(Win32PlatformTest, KeyMessagesReachTheHandlersInOrder) {
                                                     "up 65", "up 18"}));
 }
 
+// Both ways the window loses the keyboard: the focus goes to another window of the
+// program, or another program comes to the front.
+TEST_F(Win32PlatformTest, KeysHeldWhenTheKeyboardGoesAreLetGo) {
+  sys.ShowWindow();
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 500, 40, 40, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  const LPARAM first = 1, repeat = 1 | (1 << 30), released = 1 | (1u << 31) | (1 << 30);
+  const struct {
+    const char* how;
+    void (*take_keyboard)(HWND window, HWND other);
+  } losses[] = {
+      {"focus to another window", [](HWND, HWND to) { SetFocus(to); }},
+      {"another program in front", [](HWND from, HWND) { SendMessageA(from, WM_ACTIVATEAPP, FALSE, 0); }},
+  };
+  for (const auto& loss : losses) {
+    SetFocus(window);
+    ASSERT_EQ(GetFocus(), window) << loss.how;
+    sys.ProcessMessages(events);
+    events.seen.clear();
+    PostMessageA(window, WM_KEYDOWN, 'S', first);   // player 1 fires
+    PostMessageA(window, WM_KEYDOWN, 'S', repeat);
+    PostMessageA(window, WM_KEYDOWN, 'A', first);
+    PostMessageA(window, WM_KEYDOWN, 'J', first);   // player 2 fires
+    PostMessageA(window, WM_KEYUP, 'A', released);  // let go in time: not let go twice
+    sys.ProcessMessages(events);
+    loss.take_keyboard(window, other);
+    sys.ProcessMessages(events);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"down 83", "down 83", "down 65", "down 74", "up 65", "up 83",
+                                                      "up 74"}))
+        << loss.how;
+
+    // Nothing is held any more: losing the keyboard again lets nothing go.
+    events.seen.clear();
+    SetFocus(window);
+    loss.take_keyboard(window, other);
+    sys.ProcessMessages(events);
+    EXPECT_EQ(events.seen, std::vector<std::string>{}) << loss.how;
+  }
+  DestroyWindow(other);
+}
+
 TEST_F(Win32PlatformTest, CloseRequestReachesTheGameOutsideTheSystemsCall) {
   events.end_on_close = true;
   // Sent straight to the window, as the system does: the handler must not run (and

@@ -2,6 +2,7 @@
 
 // The game's headers first: the system's headers define macros (SRCCOPY and the
 // like) that would otherwise rewrite the game's own names.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -9,10 +10,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backends/win32/alt_enter.h"
 #include "backends/win32/held_keys.h"
 #include "backends/win32/key_codes.h"
 #include "backends/win32/music_commands.h"
 #include "platform/random_source.h"
+#include "stage/scaler.h"
 #include "stage/surface.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -32,7 +35,7 @@ constexpr char kWindowClass[] = "DaxoForm1";
 constexpr char kTitle[] = "DAXO";
 
 struct QueuedEvent {
-  enum class Kind { kDown, kUp, kClose } kind;
+  enum class Kind { kDown, kUp, kClose, kSwitchDisplay } kind;
   int16_t key = 0;
   int16_t shift = 0;
 };
@@ -149,46 +152,130 @@ struct Win32Platform::State {
         case QueuedEvent::Kind::kDown: to.KeyDown(e.key, e.shift); break;
         case QueuedEvent::Kind::kUp: to.KeyUp(e.key, e.shift); break;
         case QueuedEvent::Kind::kClose: to.CloseRequested(); break;
+        case QueuedEvent::Kind::kSwitchDisplay: SwitchDisplay(); break;
       }
     }
   }
 
-  // Draws the stage at the window's top-left corner, one copy of the whole image.
+  // Where the stage goes in the client area: as large as its shape allows, centred.
+  StageRect Fit() const {
+    RECT client{};
+    GetClientRect(window, &client);
+    return FitStage(client.right, client.bottom);
+  }
+
+  // Draws the stage into its place, one copy of the whole image; enlarged, nearest
+  // pixel first, so pixels stay crisp.
   void Present(HDC dc) {
     if (!pic) return;
+    const StageRect to = Fit();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = Surface::kWidth;
-    info.bmiHeader.biHeight = -Surface::kHeight;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;  // 0x00RRGGBB words are blue, green, red, unused in memory
-    SetDIBitsToDevice(dc, 0, 0, Surface::kWidth, Surface::kHeight, 0, 0, 0, Surface::kHeight,
-                      pic->image().pixels.data(), &info, DIB_RGB_COLORS);
+    const uint32_t* pixels = pic->image().pixels.data();
+    if (to.w <= 0 || to.h <= 0) {
+      pic->mark_shown();  // minimised: nothing to see
+      return;
+    }
+    if (to.w != Surface::kWidth || to.h != Surface::kHeight) {
+      scaled.resize(static_cast<size_t>(to.w) * static_cast<size_t>(to.h));
+      scaler.Scale(pixels, scaled.data(), to.w, StageRect{0, 0, to.w, to.h});
+      pixels = scaled.data();
+    }
+    info.bmiHeader.biWidth = to.w;
+    info.bmiHeader.biHeight = -to.h;  // top-down
+    SetDIBitsToDevice(dc, to.x, to.y, static_cast<DWORD>(to.w), static_cast<DWORD>(to.h), 0, 0, 0,
+                      static_cast<UINT>(to.h), pixels, &info, DIB_RGB_COLORS);
     pic->mark_shown();
   }
 
-  void Paint() {
+  void Paint() noexcept {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
     // The plain fill, only where the stage does not lie, so nothing flickers.
+    const StageRect to = Fit();
     const HBRUSH fill = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    const RECT right{Surface::kWidth, 0, client.right, client.bottom};
-    const RECT below{0, Surface::kHeight, Surface::kWidth, client.bottom};
-    if (right.right > right.left) FillRect(dc, &right, fill);
-    if (below.bottom > below.top) FillRect(dc, &below, fill);
-    Present(dc);
+    const RECT bands[] = {{0, 0, client.right, to.y},
+                          {0, to.y + to.h, client.right, client.bottom},
+                          {0, to.y, to.x, to.y + to.h},
+                          {to.x + to.w, to.y, client.right, to.y + to.h}};
+    for (const RECT& band : bands)
+      if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, fill);
+    try {
+      Present(dc);
+    } catch (...) {
+      // No memory for the enlarged frame: the next frame tries again.
+    }
     EndPaint(window, &ps);
   }
 
-  // The window covers the screen from its top-left corner, whatever the mode.
-  void FitToScreen() {
+  // A window of the player's: the largest whole multiple of the stage that fits the
+  // desktop's free area comfortably, frame and all, in its middle.
+  RECT WindowedRect() const {
+    RECT work{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+      work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const int work_w = work.right - work.left, work_h = work.bottom - work.top;
+    const int k = WindowScale(work_w, work_h);
+    RECT r{0, 0, Surface::kWidth * k, Surface::kHeight * k};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = work.left + std::max(0, (work_w - w) / 2), y = work.top + std::max(0, (work_h - h) / 2);
+    return RECT{x, y, x + w, y + h};
+  }
+
+  // The window's frame and place for the way the game is shown: a full-screen one
+  // covers the screen from its top-left corner, whatever the mode.
+  void Place() {
     if (!window) return;
-    SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const LONG_PTR visible = GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>(windowed ? WS_OVERLAPPEDWINDOW : WS_POPUP) | visible);
+    const RECT r = windowed ? WindowedRect()
+                            : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     InvalidateRect(window, nullptr, FALSE);
+  }
+
+  // After a change of display mode: a full-screen window follows it; a window stays.
+  void FitToScreen() {
+    if (!windowed) Place();
+  }
+
+  // A full-screen change: the system also takes it back if the process dies.
+  LONG ApplyMode(DEVMODEA& dm, uint32_t flags) {
+    if (!have_desktop) {
+      desktop.dmSize = sizeof(desktop);
+      have_desktop = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop) != FALSE;
+    }
+    const LONG result = ChangeDisplaySettingsA(&dm, flags | CDS_FULLSCREEN);
+    if (result == DISP_CHANGE_SUCCESSFUL) {
+      DEVMODEA now{};
+      now.dmSize = sizeof(now);
+      const bool away = have_desktop && EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now) &&
+                        !SameMode(now, desktop);
+      g_changed_display = away ? &desktop : nullptr;
+      FitToScreen();
+    }
+    return result;
+  }
+
+  // Alt+Enter: a window hands the desktop its own mode back; full screen takes the
+  // game's mode again. Runs outside the system's call, so remembering may throw.
+  void SwitchDisplay() {
+    windowed = !windowed;
+    if (windowed) {
+      if (g_changed_display == &desktop) RestoreChangedDisplay();
+    } else if (have_game_mode) {
+      ApplyMode(game_mode, game_mode_flags);
+    }
+    Place();
+    if (!windowed && window) SetForegroundWindow(window);
+    if (remember) remember(windowed);
   }
 
   static int16_t CurrentShift() {
@@ -199,6 +286,7 @@ struct Win32Platform::State {
   // the game gets them now instead, or a player would keep firing for ever.
   void ReleaseHeldKeys() noexcept {
     try {
+      alt_enter.Reset();
       for (const int16_t code : held.ReleaseAll()) Queue({QueuedEvent::Kind::kUp, code, CurrentShift()});
     } catch (...) {
       // Out of memory: the keys stay held, to be let go at the next focus loss.
@@ -209,19 +297,26 @@ struct Win32Platform::State {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     switch (message) {
       case WM_KEYDOWN:
-      case WM_SYSKEYDOWN: {  // automatic repeats come as further key-downs
-        const int16_t code = win32::GameKeyCode(static_cast<uint32_t>(wparam));
-        held.Down(code);
-        Queue({QueuedEvent::Kind::kDown, code, CurrentShift()});
-        // Alt+F4 still asks the window to close; other Alt keys open no menu.
-        if (message == WM_SYSKEYDOWN && wparam == VK_F4) break;
-        return 0;
-      }
+      case WM_SYSKEYDOWN:  // automatic repeats come as further key-downs
       case WM_KEYUP:
       case WM_SYSKEYUP: {
-        const int16_t code = win32::GameKeyCode(static_cast<uint32_t>(wparam));
-        held.Up(code);
-        Queue({QueuedEvent::Kind::kUp, code, CurrentShift()});
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        const bool alt_held = (lparam & (LPARAM{1} << 29)) != 0;  // the system's word, posted keys too
+        const bool repeat = down && (lparam & (LPARAM{1} << 30)) != 0;
+        const win32::KeyOutcome out = alt_enter.Key(
+            {down, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()}, alt_held, repeat);
+        for (int i = 0; i < out.count; ++i) {
+          const win32::KeyEvent& e = out.keys[static_cast<size_t>(i)];
+          if (e.down) {
+            held.Down(e.code);
+          } else {
+            held.Up(e.code);
+          }
+          Queue({e.down ? QueuedEvent::Kind::kDown : QueuedEvent::Kind::kUp, e.code, e.shift});
+        }
+        if (out.switch_display) Queue({QueuedEvent::Kind::kSwitchDisplay});
+        // Alt+F4 still asks the window to close; other Alt keys open no menu.
+        if (message == WM_SYSKEYDOWN && wparam == VK_F4) break;
         return 0;
       }
       case WM_KILLFOCUS:
@@ -239,6 +334,9 @@ struct Win32Platform::State {
       case WM_DISPLAYCHANGE:
         FitToScreen();
         return 0;
+      case WM_SIZE:  // the player resized the window: the stage fills it anew
+        InvalidateRect(window, nullptr, FALSE);
+        break;
       case WM_ERASEBKGND:
         return 1;  // painted with the stage
       case WM_PAINT:
@@ -284,6 +382,14 @@ struct Win32Platform::State {
   Surface* pic = nullptr;
   std::deque<QueuedEvent> events;
   win32::HeldKeys held;  // from the key messages, to let go on a focus loss
+  win32::AltEnter alt_enter;
+  bool windowed = false;
+  std::function<void(bool)> remember;
+  bool have_game_mode = false;  // the mode the game last asked for, kept for full screen
+  DEVMODEA game_mode{};
+  uint32_t game_mode_flags = 0;
+  StageScaler scaler;
+  std::vector<uint32_t> scaled;  // the enlarged frame
   std::map<int32_t, DEVMODEA> modes;  // each enumerated mode's whole record, by mode number
   bool have_desktop = false;
   DEVMODEA desktop{};  // the mode before the first change
@@ -319,6 +425,14 @@ Win32Platform::~Win32Platform() {
 
 void* Win32Platform::window_handle() const { return s_->window; }
 
+void Win32Platform::SetWindowed(bool windowed, std::function<void(bool windowed)> remember) {
+  s_->windowed = windowed;
+  s_->remember = std::move(remember);
+  s_->Place();
+}
+
+bool Win32Platform::windowed() const { return s_->windowed; }
+
 uint32_t Win32Platform::Milliseconds() { return timeGetTime(); }
 
 void Win32Platform::CreateMainWindow(const Image& icon, Surface& pic) {
@@ -338,7 +452,7 @@ void Win32Platform::CreateMainWindow(const Image& icon, Surface& pic) {
     if (!RegisterClassExA(&wc)) throw std::runtime_error("cannot register the window class");
   }
   // Hidden until shown: a second copy that ends at once never appears.
-  s_->window = CreateWindowExA(0, kWindowClass, kTitle, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+  s_->window = CreateWindowExA(0, kWindowClass, kTitle, s_->windowed ? WS_OVERLAPPEDWINDOW : WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
   if (!s_->window) throw std::runtime_error("cannot create the window");
   SetWindowLongPtrA(s_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s_.get()));
@@ -353,7 +467,7 @@ void Win32Platform::CreateMainWindow(const Image& icon, Surface& pic) {
 
 void Win32Platform::ShowWindow() {
   if (!s_->window) return;
-  s_->FitToScreen();
+  s_->Place();
   ::ShowWindow(s_->window, SW_SHOW);
   SetForegroundWindow(s_->window);
   SetFocus(s_->window);
@@ -367,6 +481,7 @@ void Win32Platform::UnloadWindow() {
   DestroyWindow(window);
   s_->events.clear();
   s_->held = win32::HeldKeys{};
+  s_->alt_enter.Reset();
 }
 
 void Win32Platform::ProcessMessages(WindowEvents& events) {
@@ -449,21 +564,13 @@ int32_t Win32Platform::ChangeDisplayMode(const DisplaySettings& record, uint32_t
   dm.dmPelsWidth = record.dmPelsWidth;
   dm.dmPelsHeight = record.dmPelsHeight;
   dm.dmDisplayFrequency = record.dmDisplayFrequency;
-  if (!s_->have_desktop) {
-    s_->desktop.dmSize = sizeof(s_->desktop);
-    s_->have_desktop = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &s_->desktop) != FALSE;
-  }
-  // A full-screen change: the system also takes it back if the process dies.
-  const LONG result = ChangeDisplaySettingsA(&dm, flags | CDS_FULLSCREEN);
-  if (result == DISP_CHANGE_SUCCESSFUL) {
-    DEVMODEA now{};
-    now.dmSize = sizeof(now);
-    const bool away = s_->have_desktop && EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now) &&
-                      !SameMode(now, s_->desktop);
-    g_changed_display = away ? &s_->desktop : nullptr;
-    s_->FitToScreen();
-  }
-  return result;
+  s_->game_mode = dm;
+  s_->game_mode_flags = flags;
+  s_->have_game_mode = true;
+  // A window keeps the desktop as it is: the answer is the one the change would
+  // get, and the mode waits for full screen.
+  if (s_->windowed) return ChangeDisplaySettingsA(&dm, CDS_TEST);
+  return s_->ApplyMode(dm, flags);
 }
 
 int32_t Win32Platform::ShowMouseCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }

@@ -1,6 +1,6 @@
 #pragma once
-// The Windows platform: a borderless window of the system's own with its key
-// messages, the multimedia clock, display modes and cursor, sounds and music
+// The Windows platform: a window of the system's own (borderless over the whole
+// screen, or an ordinary one the player sizes) with its key messages, the multimedia clock, display modes and cursor, sounds and music
 // commands, all through the Windows API. No Windows header leaks from here, so
 // the game's headers never meet the system's macros.
 #include <functional>
@@ -48,6 +48,12 @@ class Win32Platform : public Platform {
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override;
+
+  // Full screen or an ordinary window; Alt+Enter switches between them and tells
+  // `remember` each time. A window keeps the desktop's display mode: the game's mode
+  // changes are answered but wait for full screen.
+  void SetWindowed(bool windowed, std::function<void(bool windowed)> remember = nullptr);
+  bool windowed() const;
 
   // The window's handle (an HWND), null before CreateMainWindow and after unloading.
   void* window_handle() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "backends/win32/win32_platform.h"
 #include "stage/png.h"
+#include "stage/scaler.h"
 #include "stage/surface.h"
 
 // Last: the system's macros must not meet the game's names.
@@ -163,22 +165,70 @@ TEST_F(Win32PlatformTest, WaitKeepsNoProcessorBusy) {
   EXPECT_LT(cpu_used, 100u) << "the wait kept the processor busy";
 }
 
-TEST_F(Win32PlatformTest, ChangedFrameIsOnTheScreenAfterTheMessages) {
-  sys.ShowWindow();
-  sys.ProcessMessages(events);
+// What the window's client area holds, as 0x00RRGGBB words, row by row.
+std::vector<uint32_t> ClientPixels(HWND window, int& w, int& h) {
+  RECT client{};
+  GetClientRect(window, &client);
+  w = client.right;
+  h = client.bottom;
+  std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+  HDC dc = GetDC(window);
+  HDC copy = CreateCompatibleDC(dc);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = p[i] & 0xFFFFFF;
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(copy);
+  ReleaseDC(window, dc);
+  return out;
+}
+
+// Client pixels that differ from the stage filling a w x h area: enlarged nearest
+// pixel into the largest 4:3 rectangle, centred, black around it.
+int DifferingFromStage(const std::vector<uint32_t>& shown, const Surface& pic, int w, int h) {
+  std::vector<uint32_t> expected(shown.size(), 0);
+  StageScaler().Scale(pic.image().pixels.data(), expected.data(), w, FitStage(w, h));
+  int differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != (expected[i] & 0xFFFFFF) ? 1 : 0;
+  return differing;
+}
+
+void PaintRedBlock(Surface& pic) {
   const Image red(40, 30, Rgb(200, 0, 0));
   Paint copy{};  // a plain copy at its own size
   copy.picture = &red;
   copy.x = 100;
   copy.y = 50;
   pic.PaintPicture(copy);
+}
+
+// Full screen on a desktop larger than the stage (no mode change yet): enlarged to fill it.
+TEST_F(Win32PlatformTest, ChangedFrameFillsTheScreenAfterTheMessages) {
+  sys.ShowWindow();
+  sys.ProcessMessages(events);
+  PaintRedBlock(pic);
   ASSERT_TRUE(pic.changed());
   sys.ProcessMessages(events);
   EXPECT_FALSE(pic.changed()) << "the frame was not shown";
-  HDC dc = GetDC(window);
-  EXPECT_EQ(GetPixel(dc, 120, 60), RGB(200, 0, 0));
-  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(10, 20, 30));
-  ReleaseDC(window, dc);
+  int w = 0, h = 0;
+  const std::vector<uint32_t> shown = ClientPixels(window, w, h);
+  EXPECT_EQ(w, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(h, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(DifferingFromStage(shown, pic, w, h), 0) << w << " x " << h;
 }
 
 TEST_F(Win32PlatformTest, SecondCopyIsToldByTheNamedMutex) {
@@ -299,6 +349,101 @@ TEST_F(Win32PlatformTest, DisplayIsHandedBackWhenTheGameLeavesWithoutRestoring) 
   }
   EXPECT_EQ(sys.ScreenCaps(kHorzRes), desktop_w);
   EXPECT_EQ(sys.ScreenCaps(kVertRes), desktop_h);
+}
+
+bool Captioned(HWND window) { return (GetWindowLongPtrA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
+
+// A window: decorated, sized by whole factors to the desktop's free area, the display
+// left as it is whatever mode the game asks for, and the stage filling whatever size
+// the player gives it.
+TEST_F(Win32PlatformTest, WindowKeepsTheDisplayAndTheStageFillsIt) {
+  const int32_t desktop_w = sys.ScreenCaps(kHorzRes), desktop_h = sys.ScreenCaps(kVertRes);
+  sys.SetWindowed(true);
+  sys.ShowWindow();
+  EXPECT_TRUE(Captioned(window));
+  EXPECT_TRUE(GetWindowLongPtrA(window, GWL_STYLE) & WS_THICKFRAME) << "the player can resize it";
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  const int k = WindowScale(work.right - work.left, work.bottom - work.top);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 640 * k);
+  EXPECT_EQ(client.bottom, 480 * k);
+  const RECT r = WindowRect(window);
+  EXPECT_GE(r.left, work.left);
+  EXPECT_GE(r.top, work.top);
+  EXPECT_LE(r.right, work.right);
+  EXPECT_LE(r.bottom, work.bottom);
+  EXPECT_LE(std::abs((r.left - work.left) - (work.right - r.right)), 1) << "centred";
+
+  const Modes m = FindModes(sys);
+  if (m.game >= 0) {
+    DisplaySettings record;
+    ASSERT_EQ(sys.EnumDisplayMode(m.game, record), 1);
+    EXPECT_EQ(sys.ChangeDisplayMode(record, 0), DISP_CHANGE_SUCCESSFUL) << "answered as a change would be";
+    EXPECT_EQ(sys.ScreenCaps(kHorzRes), desktop_w) << "a window changed the display mode";
+    EXPECT_EQ(sys.ScreenCaps(kVertRes), desktop_h);
+  }
+
+  // Resized to a shape other than the stage's: black beside it.
+  for (const SIZE size : {SIZE{640, 480}, SIZE{900, 500}, SIZE{700, 700}}) {
+    RECT outer{0, 0, size.cx, size.cy};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    PaintRedBlock(pic);
+    sys.ProcessMessages(events);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shown = ClientPixels(window, w, h);
+    ASSERT_EQ(w, size.cx);
+    ASSERT_EQ(h, size.cy);
+    EXPECT_EQ(DifferingFromStage(shown, pic, w, h), 0) << w << " x " << h;
+  }
+}
+
+// Alt+Enter, as the system sends it: the window and full screen change places, the
+// game's mode goes and comes back with full screen, the choice is told each time, and
+// the game sees neither key.
+TEST_F(Win32PlatformTest, AltEnterSwitchesBetweenFullScreenAndTheWindow) {
+  const int32_t desktop_w = sys.ScreenCaps(kHorzRes);
+  const Modes m = FindModes(sys);
+  if (m.game < 0 || m.desktop < 0 || desktop_w == 640) GTEST_SKIP() << "this display lists no other 640 x 480 mode";
+  std::vector<bool> remembered;
+  sys.SetWindowed(false, [&remembered](bool windowed) { remembered.push_back(windowed); });
+  sys.ShowWindow();
+  DisplaySettings record;
+  ASSERT_EQ(sys.EnumDisplayMode(m.game, record), 1);
+  ASSERT_EQ(sys.ChangeDisplayMode(record, 0), DISP_CHANGE_SUCCESSFUL);
+  ASSERT_EQ(sys.ScreenCaps(kHorzRes), 640);
+  sys.ProcessMessages(events);
+  events.seen.clear();
+
+  const LPARAM alt = 1 | (1 << 29), released = 1 | (1u << 31) | (1 << 30);
+  auto alt_enter = [&] {
+    PostMessageA(window, WM_SYSKEYDOWN, VK_MENU, alt);
+    PostMessageA(window, WM_SYSKEYDOWN, VK_RETURN, alt);
+    PostMessageA(window, WM_SYSKEYUP, VK_RETURN, released | alt);
+    PostMessageA(window, WM_KEYUP, VK_MENU, released);
+    sys.ProcessMessages(events);
+  };
+  alt_enter();
+  EXPECT_TRUE(sys.windowed());
+  EXPECT_TRUE(Captioned(window));
+  EXPECT_EQ(sys.ScreenCaps(kHorzRes), desktop_w) << "the window did not hand the desktop its mode back";
+  alt_enter();
+  EXPECT_FALSE(sys.windowed());
+  EXPECT_FALSE(Captioned(window));
+  EXPECT_EQ(sys.ScreenCaps(kHorzRes), 640) << "full screen did not take the game's mode again";
+  const RECT r = WindowRect(window);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+  EXPECT_EQ(remembered, (std::vector<bool>{true, false}));
+  EXPECT_EQ(events.seen, std::vector<std::string>{});
+
+  ASSERT_EQ(sys.EnumDisplayMode(m.desktop, record), 1);
+  EXPECT_EQ(sys.ChangeDisplayMode(record, 0), DISP_CHANGE_SUCCESSFUL);
 }
 
 // The program file itself: its icon and its manifest, as the system reads them.

@@ -5,7 +5,8 @@
 # match on a key (the screen's upper half equals the first match frame's), lets a
 # second copy end at once without touching the display, and ends on Escape with
 # status 0 and the desktop's mode back. A second run ends on a close request the
-# same way.
+# same way. A third, daxo.exe --window, plays in a decorated window smaller than the
+# desktop that the stage fills, also once resized, and leaves the display mode alone.
 #   smoke_test.sh DAXO_EXE DAXO_REPLAY_EXE DISPLAY_PROBE_EXE
 # Needs DISPLAY and WINEPREFIX, as scripts/test-windows sets them up.
 set -euo pipefail
@@ -168,6 +169,58 @@ grep -q '^exit 0$' probe.log || fail "after a close request the program ended wi
 [ "$(sed -n 's/^after //p' probe.log)" = "$(sed -n 's/^before //p' probe.log)" ] ||
   fail "after a close request the display mode is $(sed -n 's/^after //p' probe.log)"
 echo "smoke: a close request ended the program with status 0; display mode back"
+wait_for 30 explorer_done || fail "the desktop did not close"
+wait "$explorer_pid" 2>/dev/null || true
+explorer_pid=""
+# --- daxo.exe --window: a decorated window, the display left as it is ----------------------
+rm -f probe.log
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" --window >explorer.log 2>&1 &
+explorer_pid=$!
+wait_for 60 find_desktop || fail "no Wine desktop window for the window run"
+wait_for 60 find_game || fail "daxo.exe --window did not start"
+# "caption X Y W H": the client area's place on the desktop and its size.
+geometry=""
+find_window() { geometry="$(wine explorer "/desktop=$desktop,1024x768" "$probe" window 2>/dev/null | tr -d '\r')" && [ -n "$geometry" ]; }
+wait_for 60 find_window || fail "daxo.exe --window shows no window"
+read -r frame cx cy cw ch <<<"$geometry"
+[ "$frame" = caption ] || fail "the window has no caption: $geometry"
+[ "$cw" -lt 1024 ] && [ "$ch" -lt 768 ] || fail "the window is not smaller than the desktop: $geometry"
+# The stage as it lies in the client area (the largest 4:3 rectangle, centred),
+# sampled back to 640 x 480: the title frame, pixel for pixel.
+stage_in_window() {
+  local sw sh
+  if ((cw * 480 >= ch * 640)); then sh=$ch sw=$((ch * 640 / 480)); else sw=$cw sh=$((cw * 480 / 640)); fi
+  shot screen.png || return 1
+  "$im/convert" screen.png -crop "${sw}x${sh}+$((cx + (cw - sw) / 2))+$((cy + (ch - sh) / 2))" +repage \
+    -sample '640x480!' stage.png || return 1
+  [ "$("$im/compare" -metric AE stage.png title.png null: 2>&1)" = 0 ]
+}
+if ! wait_for 60 stage_in_window; then
+  cp screen.png /tmp/daxo-smoke-screen.png 2>/dev/null || true
+  fail "the window never showed the title (${cw}x${ch} at $cx,$cy; last screenshot: /tmp/daxo-smoke-screen.png)"
+fi
+echo "smoke: daxo.exe --window shows the title in a ${cw}x${ch} window with a caption"
+# Resized by the player: the stage fills the new client area.
+wine explorer "/desktop=$desktop,1024x768" "$probe" resize 960 720 >/dev/null 2>&1 || fail "could not resize the window"
+resized() { find_window && read -r frame cx cy cw ch <<<"$geometry" && [ "${cw}x${ch}" = 960x720 ]; }
+wait_for 30 resized || fail "the window did not take the new size: $geometry"
+if ! wait_for 30 stage_in_window; then
+  cp screen.png /tmp/daxo-smoke-screen.png 2>/dev/null || true
+  fail "the resized window does not show the title enlarged (last screenshot: /tmp/daxo-smoke-screen.png)"
+fi
+desktop_mode() { mode="$(wine explorer "/desktop=$desktop,1024x768" "$probe" mode 2>/dev/null | tr -d '\r')"; }
+desktop_mode
+[ "$mode" = "$(sed -n 's/^before //p' probe.log)" ] || fail "the window changed the display mode to $mode"
+echo "smoke: resized to 960x720, the stage fills it; display mode still $mode"
+xdotool windowfocus "$window"
+sleep 0.3
+xdotool key Escape
+wait_for 30 ended || fail "the window run did not end on Escape"
+game_pid=""
+grep -q '^exit 0$' probe.log || fail "the window run ended with $(grep '^exit' probe.log)"
+[ "$(sed -n 's/^after //p' probe.log)" = "$(sed -n 's/^before //p' probe.log)" ] ||
+  fail "after the window run the display mode is $(sed -n 's/^after //p' probe.log)"
+echo "smoke: Escape ended the window run with status 0; display mode untouched"
 wait_for 30 explorer_done || fail "the desktop did not close"
 wait "$explorer_pid" 2>/dev/null || true
 explorer_pid=""

@@ -3,11 +3,17 @@
 //   daxo_display_probe mode              prints the current mode, WxHxBITS
 //   daxo_display_probe close             asks the game's window to close, as the
 //                                        taskbar or the system would
-//   daxo_display_probe run LOG PROGRAM   runs PROGRAM and writes to LOG: "before MODE",
+//   daxo_display_probe window            tells the game's window: "caption" or "bare",
+//                                        then its client area on the desktop, X Y W H
+//   daxo_display_probe resize W H        gives the game's window a client area of W x H,
+//                                        at the desktop's top-left corner, as a player would
+//   daxo_display_probe run LOG PROGRAM [ARG]...
+//                                        runs PROGRAM and writes to LOG: "before MODE",
 //                                        "exit STATUS", "after MODE"
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -39,14 +45,35 @@ int main(int argc, char** argv) {
     }
     return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
   }
-  if (argc != 4 || std::string(argv[1]) != "run") {
-    std::fprintf(stderr, "usage: daxo_display_probe mode | close | run LOG PROGRAM\n");
+  if (argc == 2 && std::string(argv[1]) == "window") {
+    HWND window = FindWindowA("DaxoForm1", "DAXO");
+    if (!window || !IsWindowVisible(window)) return 1;
+    const bool caption = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("%s %ld %ld %ld %ld\n", caption ? "caption" : "bare", origin.x, origin.y, client.right, client.bottom);
+    return 0;
+  }
+  if (argc == 4 && std::string(argv[1]) == "resize") {
+    HWND window = FindWindowA("DaxoForm1", "DAXO");
+    if (!window) return 1;
+    RECT outer{0, 0, std::atoi(argv[2]), std::atoi(argv[3])};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+    return SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER) ? 0
+                                                                                                                  : 1;
+  }
+  if (argc < 4 || std::string(argv[1]) != "run") {
+    std::fprintf(stderr, "usage: daxo_display_probe mode | close | window | resize W H | run LOG PROGRAM [ARG]...\n");
     return 2;
   }
   FILE* log = std::fopen(argv[2], "wb");  // plain newlines for the shell script
   if (!log) return 3;
   Log(log, "before " + CurrentMode());
   std::string command = std::string("\"") + argv[3] + "\"";
+  for (int i = 4; i < argc; ++i) command += std::string(" ") + argv[i];  // plain options, no quoting needed
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};

@@ -27,9 +27,9 @@ void Mistake(Command& command, const std::string& what) {
 constexpr std::array kProgramOptions{
     OptionSpec{"--stats", "", "print a frame report on standard error when the game ends",
                [](Command& c, std::string_view) { c.options.stats = true; }},
-    OptionSpec{"--window", "", "play in a window (Alt+Enter switches; the choice is remembered)",
+    OptionSpec{"--window", "", "play in a window this time (Alt+Enter switches at any moment, and is remembered)",
                [](Command& c, std::string_view) { c.options.window = true; }},
-    OptionSpec{"--fullscreen", "", "play full screen",
+    OptionSpec{"--fullscreen", "", "play full screen this time",
                [](Command& c, std::string_view) { c.options.window = false; }},
     OptionSpec{"--help", "", "print this help and end",
                [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},

@@ -39,7 +39,7 @@ TEST(Scaler, EachScreenPixelShowsTheStagePixelUnderItsCentre) {
     for (int x = 0; x < Surface::kWidth; ++x) stage[y * Surface::kWidth + x] = static_cast<uint32_t>(y << 12 | x);
   StageScaler scaler;
   for (const StageRect& to : {StageRect{240, 0, 1440, 1080}, StageRect{0, 0, 1280, 960}, StageRect{0, 0, 640, 480},
-                              StageRect{3, 2, 320, 240}}) {
+                              StageRect{3, 2, 320, 240}, StageRect{0, 0, 2600, 1950}}) {
     const int pitch = to.x + to.w + 5;
     std::vector<uint32_t> dest(static_cast<size_t>(pitch) * (to.y + to.h + 3), 0xDEAD);
     scaler.Scale(stage.data(), dest.data(), pitch, to);

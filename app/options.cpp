@@ -63,15 +63,15 @@ Command ParseCommandLine(std::span<const std::string_view> args, std::span<const
     }
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& o : table)
-      if (o.name == name) spec = &o;
-    if (!spec) {
+      if (o.name == name) option = &o;
+    if (!option) {
       Mistake(command, "unknown option '" + std::string(name) + "'");
       break;
     }
     std::string_view value;
-    if (spec->value.empty()) {
+    if (option->value.empty()) {
       if (equals != std::string_view::npos) {
         Mistake(command, "option '" + std::string(name) + "' takes no value");
         break;
@@ -81,10 +81,10 @@ Command ParseCommandLine(std::span<const std::string_view> args, std::span<const
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      Mistake(command, "option '" + std::string(name) + "' needs a " + std::string(spec->value));
+      Mistake(command, "option '" + std::string(name) + "' needs a " + std::string(option->value));
       break;
     }
-    spec->apply(command, value);
+    option->apply(command, value);
   }
   return command;
 }

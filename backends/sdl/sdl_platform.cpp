@@ -169,54 +169,20 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
   looked_ = video_;
 }
 
-namespace {
-bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
-bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
-}  // namespace
-
-// Alt+Enter switches between full screen and a window, and neither key reaches the
-// game (on the title, any key starts a match). So an Alt key-down waits for what
-// comes next: Enter makes it a switch; anything else lets it through first.
+// Alt+Enter switches between full screen and a window; neither key reaches the game.
 void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
   const SDL_Keysym& k = e.key.keysym;
-  const bool down = e.type == SDL_KEYDOWN;
-  auto deliver = [&](const SDL_Event& key) {
-    const int16_t code = VirtualKeyCode(key.key.keysym.sym, key.key.keysym.scancode);
-    const int16_t shift = ShiftState(key.key.keysym.mod);
-    if (key.type == SDL_KEYDOWN) {
-      events.KeyDown(code, shift);
+  const KeyOutcome out = alt_enter_.Key({e.type == SDL_KEYDOWN, VirtualKeyCode(k.sym, k.scancode), ShiftState(k.mod)},
+                                        (k.mod & KMOD_ALT) != 0, e.key.repeat != 0);
+  for (int i = 0; i < out.count; ++i) {
+    const KeyEvent& key = out.keys[static_cast<size_t>(i)];
+    if (key.down) {
+      events.KeyDown(key.code, key.shift);
     } else {
-      events.KeyUp(code, shift);
+      events.KeyUp(key.code, key.shift);
     }
-  };
-  if (IsEnter(k.sym) && (down ? (k.mod & KMOD_ALT) != 0 : enter_switched_)) {
-    if (down && !e.key.repeat) SwitchDisplay();
-    enter_switched_ = down;
-    if (alt_waiting_) alt_swallowed_ = true;
-    alt_waiting_ = false;
-    return;
   }
-  if (IsAlt(k.sym)) {
-    if (down) {
-      if (!alt_waiting_ && !alt_swallowed_ && !alt_delivered_) {
-        alt_waiting_ = true;
-        waiting_alt_ = e;
-      } else if (alt_delivered_) {
-        deliver(e);  // held down: its repeats, once it has gone through
-      }
-      return;
-    }
-    if (alt_waiting_) deliver(waiting_alt_);  // Alt alone: down and up after all
-    if (!alt_swallowed_) deliver(e);
-    alt_waiting_ = alt_swallowed_ = alt_delivered_ = false;
-    return;
-  }
-  if (alt_waiting_) {
-    deliver(waiting_alt_);
-    alt_waiting_ = false;
-    alt_delivered_ = true;
-  }
-  deliver(e);
+  if (out.switch_display) SwitchDisplay();
 }
 
 void SdlPlatform::SwitchDisplay() {
@@ -271,7 +237,7 @@ void SdlPlatform::ChoosePresentation() {
 
 // Crisp pixels: a whole factor first, each stage pixel a block; what remains of the
 // scale is done smoothly, so an edge is never blurred over more than one screen pixel.
-void SdlPlatform::PresentRendered() {
+bool SdlPlatform::PresentRendered() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const StageRect fit = FitStage(w, h);
@@ -297,18 +263,19 @@ void SdlPlatform::PresentRendered() {
   const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
   SDL_RenderCopy(renderer_, source, nullptr, &to);
   SDL_RenderPresent(renderer_);
+  return true;
 }
 
 void SdlPlatform::Present() {
-  if (renderer_) {
-    PresentRendered();
-    exposed_ = false;
-    pic_->mark_shown();
-    if (!first_present_) first_present_ = std::chrono::steady_clock::now();
-    return;
-  }
+  if (!(renderer_ ? PresentRendered() : PresentInMemory())) return;
+  exposed_ = false;
+  pic_->mark_shown();
+  if (!first_present_) first_present_ = std::chrono::steady_clock::now();
+}
+
+bool SdlPlatform::PresentInMemory() {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (!target) return;
+  if (!target) return false;
   // On a screen larger than the stage, the stage fills as much of it as its shape allows.
   const StageRect fit = FitStage(target->w, target->h);
   SDL_Rect stage{fit.x, fit.y, fit.w, fit.h};
@@ -332,9 +299,7 @@ void SdlPlatform::Present() {
   } else {
     SDL_UpdateWindowSurfaceRects(window_, &stage, 1);
   }
-  exposed_ = false;
-  pic_->mark_shown();
-  if (!first_present_) first_present_ = std::chrono::steady_clock::now();
+  return true;
 }
 
 void SdlPlatform::WaitMessage(uint32_t timeout_ms) {

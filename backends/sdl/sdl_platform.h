@@ -14,6 +14,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
+#include "stage/alt_enter.h"
 #include "stage/scaler.h"
 
 namespace daxo {
@@ -64,7 +65,10 @@ class SdlPlatform : public Platform {
   void ApplyDisplayMode();
   void DeliverKey(const SDL_Event& key, WindowEvents& events);
   void ChoosePresentation();
-  void PresentRendered();
+  // One frame on the screen, drawn by the renderer or into the window's memory;
+  // false: there was nowhere to draw it.
+  bool PresentRendered();
+  bool PresentInMemory();
   void SwitchDisplay();
   int WindowSize() const;  // the whole factor of a new window
 
@@ -79,11 +83,7 @@ class SdlPlatform : public Platform {
   bool exposed_ = false;
   bool windowed_ = false;
   std::function<void(bool)> remember_;
-  bool enter_switched_ = false;  // the Enter of an Alt+Enter is down
-  bool alt_waiting_ = false;     // an Alt key-down held back: is Enter next?
-  bool alt_swallowed_ = false;   // ... it was, so its key-up goes too
-  bool alt_delivered_ = false;   // ... it was not, and has gone through
-  SDL_Event waiting_alt_{};
+  AltEnter alt_enter_;
   StageScaler scaler_;
   SDL_Renderer* renderer_ = nullptr;  // null: the stage is drawn into the window's memory
   SDL_Texture* stage_texture_ = nullptr;

@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "backends/win32/alt_enter.h"
 #include "backends/win32/held_keys.h"
 #include "backends/win32/key_codes.h"
 #include "backends/win32/music_commands.h"
 #include "platform/random_source.h"
+#include "stage/alt_enter.h"
 #include "stage/scaler.h"
 #include "stage/surface.h"
 
@@ -303,10 +303,10 @@ struct Win32Platform::State {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool alt_held = (lparam & (LPARAM{1} << 29)) != 0;  // the system's word, posted keys too
         const bool repeat = down && (lparam & (LPARAM{1} << 30)) != 0;
-        const win32::KeyOutcome out = alt_enter.Key(
+        const KeyOutcome out = alt_enter.Key(
             {down, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()}, alt_held, repeat);
         for (int i = 0; i < out.count; ++i) {
-          const win32::KeyEvent& e = out.keys[static_cast<size_t>(i)];
+          const KeyEvent& e = out.keys[static_cast<size_t>(i)];
           if (e.down) {
             held.Down(e.code);
           } else {
@@ -382,7 +382,7 @@ struct Win32Platform::State {
   Surface* pic = nullptr;
   std::deque<QueuedEvent> events;
   win32::HeldKeys held;  // from the key messages, to let go on a focus loss
-  win32::AltEnter alt_enter;
+  AltEnter alt_enter;
   bool windowed = false;
   std::function<void(bool)> remember;
   bool have_game_mode = false;  // the mode the game last asked for, kept for full screen

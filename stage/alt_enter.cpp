@@ -1,8 +1,8 @@
-#include "backends/win32/alt_enter.h"
+#include "stage/alt_enter.h"
 
 #include <cstddef>
 
-namespace daxo::win32 {
+namespace daxo {
 namespace {
 constexpr int16_t kAlt = 18, kEnter = 13;
 }  // namespace
@@ -41,4 +41,4 @@ KeyOutcome AltEnter::Key(KeyEvent key, bool alt_held, bool repeat) noexcept {
   return out;
 }
 
-}  // namespace daxo::win32
+}  // namespace daxo

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace daxo::win32 {
+namespace daxo {
 
 struct KeyEvent {
   bool down = false;
@@ -24,8 +24,8 @@ struct KeyOutcome {
 
 class AltEnter {
  public:
-  // One key message. `alt_held`: the system says Alt is down with this key (the
-  // context bit of WM_SYSKEYDOWN); `repeat`: an automatic repeat. Never allocates.
+  // One key message. `alt_held`: the system says Alt is down with this key;
+  // `repeat`: an automatic repeat. Never allocates.
   KeyOutcome Key(KeyEvent key, bool alt_held, bool repeat) noexcept;
   // The keyboard went to another window: a held-back Alt never reached the game and
   // its key-up goes elsewhere, so it is forgotten.
@@ -39,4 +39,4 @@ class AltEnter {
   bool enter_switched_ = false; // the Enter held down switched: its key-up goes nowhere
 };
 
-}  // namespace daxo::win32
+}  // namespace daxo

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "backends/win32/alt_enter.h"
+#include "stage/alt_enter.h"
 
-namespace daxo::win32 {
+namespace daxo {
 namespace {
 
 const std::map<std::string, int16_t> kCodes = {{"Alt", 18}, {"Enter", 13}, {"S", 83}, {"F4", 115}};
@@ -92,4 +92,4 @@ TEST(Win32AltEnter, HeldBackAltKeepsItsOwnShiftState) {
 }
 
 }  // namespace
-}  // namespace daxo::win32
+}  // namespace daxo

@@ -140,20 +140,23 @@ kill -0 "$game_pid" 2>/dev/null || fail "the first copy ended with the second"
 echo "smoke: a second copy ended at once, display untouched"
 
 # --- Escape ends it, the desktop's mode comes back ---------------------------------------
-xdotool key Escape
 ended() { grep -q '^after ' probe.log; }
-wait_for 30 ended || fail "the program did not end on Escape"
-game_pid=""
-grep -q '^exit 0$' probe.log || fail "the program ended with $(grep '^exit' probe.log)"
-before_mode="$(sed -n 's/^before //p' probe.log)"
-after_mode="$(sed -n 's/^after //p' probe.log)"
-[ "$after_mode" = "$before_mode" ] || fail "display mode $after_mode after the run, $before_mode before"
-echo "smoke: Escape ended the program with status 0; display mode back to $after_mode"
-
+# The run ended on $1 with status 0, the display mode as it found it; then its Wine
+# desktop closes.
+run_ended() {
+  wait_for 30 ended || fail "the program did not end on $1"
+  game_pid=""
+  grep -q '^exit 0$' probe.log || fail "on $1 the program ended with $(grep '^exit' probe.log)"
+  [ "$(sed -n 's/^after //p' probe.log)" = "$(sed -n 's/^before //p' probe.log)" ] ||
+    fail "after $1 the display mode is $(sed -n 's/^after //p' probe.log), $(sed -n 's/^before //p' probe.log) before"
+  wait_for 30 explorer_done || fail "the desktop did not close"
+  wait "$explorer_pid" 2>/dev/null || true
+  explorer_pid=""
+}
 explorer_done() { ! kill -0 "$explorer_pid" 2>/dev/null; }
-wait_for 30 explorer_done || fail "the desktop did not close"
-wait "$explorer_pid" 2>/dev/null || true
-explorer_pid=""
+xdotool key Escape
+run_ended Escape
+echo "smoke: Escape ended the program with status 0; display mode back to $(sed -n 's/^after //p' probe.log)"
 
 # --- a close request from the system ends it the same way ---------------------------------
 rm -f probe.log
@@ -163,15 +166,8 @@ wait_for 60 find_desktop || fail "no Wine desktop window for the second run"
 wait_for 60 find_game || fail "daxo.exe did not start again"
 wait_for 60 title_shown || fail "the second run never showed the title"
 wine explorer "/desktop=$desktop,1024x768" "$probe" close >/dev/null 2>&1 || fail "could not ask the window to close"
-wait_for 30 ended || fail "the program did not end on a close request"
-game_pid=""
-grep -q '^exit 0$' probe.log || fail "after a close request the program ended with $(grep '^exit' probe.log)"
-[ "$(sed -n 's/^after //p' probe.log)" = "$(sed -n 's/^before //p' probe.log)" ] ||
-  fail "after a close request the display mode is $(sed -n 's/^after //p' probe.log)"
+run_ended "a close request"
 echo "smoke: a close request ended the program with status 0; display mode back"
-wait_for 30 explorer_done || fail "the desktop did not close"
-wait "$explorer_pid" 2>/dev/null || true
-explorer_pid=""
 # --- daxo.exe --window: a decorated window, the display left as it is ----------------------
 rm -f probe.log
 wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" --window >explorer.log 2>&1 &
@@ -215,13 +211,6 @@ echo "smoke: resized to 960x720, the stage fills it; display mode still $mode"
 xdotool windowfocus "$window"
 sleep 0.3
 xdotool key Escape
-wait_for 30 ended || fail "the window run did not end on Escape"
-game_pid=""
-grep -q '^exit 0$' probe.log || fail "the window run ended with $(grep '^exit' probe.log)"
-[ "$(sed -n 's/^after //p' probe.log)" = "$(sed -n 's/^before //p' probe.log)" ] ||
-  fail "after the window run the display mode is $(sed -n 's/^after //p' probe.log)"
+run_ended "Escape in the window"
 echo "smoke: Escape ended the window run with status 0; display mode untouched"
-wait_for 30 explorer_done || fail "the desktop did not close"
-wait "$explorer_pid" 2>/dev/null || true
-explorer_pid=""
 echo "smoke: passed"

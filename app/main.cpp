@@ -6,6 +6,7 @@
 
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "backends/sdl/sdl_platform.h"
 #include "core/frame_loop.h"
@@ -22,6 +23,17 @@ int main(int argc, char** argv) {
     return *command.exit_status;
   }
 
+  // Files named on the command line are opened, and a recording to play is read,
+  // before any window: a mistake there ends the program here too.
+  daxo::app::SessionFiles files;
+  try {
+    files = daxo::app::OpenSessionFiles(command.options);
+  } catch (const daxo::app::SessionError& e) {
+    std::fprintf(stderr, "daxo: %s\n", e.what());
+    return 2;
+  }
+  for (const std::string& warning : files.warnings) std::fprintf(stderr, "daxo: warning: %s\n", warning.c_str());
+
   daxo::app::FrameStats stats;
   std::optional<Clock::time_point> first_frame;
   int status = 1;
@@ -35,11 +47,14 @@ int main(int argc, char** argv) {
     sys.SetWindowed(command.options.window.value_or(settings.window), [&settings_path](bool windowed) {
       daxo::app::SaveSettings(settings_path, daxo::app::Settings{windowed});
     });
-    daxo::Game game(sys, daxo::Pictures::BuiltIn());
+    daxo::app::Session session(sys, std::move(files), [&sys] { return sys.Describe(); });
+    daxo::Game game(session, daxo::Pictures::BuiltIn());
     if (command.options.stats) {
       game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };
     }
+    session.Attach(game);
     status = daxo::RunForm1(game);
+    session.Finish(status);
     first_frame = sys.first_present();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "daxo: %s\n", e.what());

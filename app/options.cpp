@@ -31,11 +31,35 @@ constexpr std::array kProgramOptions{
                [](Command& c, std::string_view) { c.options.window = true; }},
     OptionSpec{"--fullscreen", "", "play full screen this time",
                [](Command& c, std::string_view) { c.options.window = false; }},
+    OptionSpec{"--record", "FILE", "write every key pressed and let go to FILE, to watch or replay later",
+               [](Command& c, std::string_view v) { c.options.record = v; }},
+    OptionSpec{"--play", "FILE", "show the recording in FILE; the keyboard is ignored, except Escape",
+               [](Command& c, std::string_view v) { c.options.play = v; }},
+    OptionSpec{"--exit-at-end", "", "with --play: end the program after the recording's last event",
+               [](Command& c, std::string_view) { c.options.exit_at_end = true; }},
+    OptionSpec{"--trace", "FILE", "write the game's state after every frame to FILE (one JSON line each)",
+               [](Command& c, std::string_view v) { c.options.trace = v; }},
+    OptionSpec{"--force", "", "let --record and --trace replace a file that exists",
+               [](Command& c, std::string_view) { c.options.force = true; }},
     OptionSpec{"--help", "", "print this help and end",
                [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},
     OptionSpec{"--version", "", "print the version and end",
                [](Command& c, std::string_view) { End(c, 0, "daxo " DAXO_VERSION "\n", ""); }},
 };
+
+// Options that only mean something together with another, or not with it.
+void CheckCombination(Command& command) {
+  const Options& o = command.options;
+  if (o.exit_at_end && o.play.empty()) {
+    Mistake(command, "--exit-at-end goes with --play");
+  } else if (o.force && o.record.empty() && o.trace.empty()) {
+    Mistake(command, "--force goes with --record or --trace");
+  } else if (!o.record.empty() && !o.play.empty()) {
+    Mistake(command, "--record and --play cannot be used together");
+  } else if (!o.record.empty() && o.record == o.trace) {
+    Mistake(command, "--record and --trace need two different files");
+  }
+}
 
 }  // namespace
 
@@ -80,12 +104,14 @@ Command ParseCommandLine(std::span<const std::string_view> args, std::span<const
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
-    } else {
+    }
+    if (!option->value.empty() && value.empty()) {
       Mistake(command, "option '" + std::string(name) + "' needs a " + std::string(option->value));
       break;
     }
     option->apply(command, value);
   }
+  if (!command.exit_status) CheckCombination(command);
   return command;
 }
 

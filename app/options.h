@@ -13,6 +13,11 @@ struct Options {
   bool stats = false;  // a frame report on standard error at the end
   // A window (true) or full screen (false) for this run; unset: as remembered.
   std::optional<bool> window;
+  std::string record;  // the key events that reach the game, written as a key script here
+  std::string trace;   // the game state after every pass, written here
+  bool force = false;  // the two above may replace files that exist
+  std::string play;    // a key script shown in place of the keyboard
+  bool exit_at_end = false;  // ... and the program ends after its last event
 };
 
 // What a command line asks for: play with `options`, or, when `exit_status` is

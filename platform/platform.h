@@ -27,6 +27,21 @@ class WindowEvents {
   virtual void CloseRequested() = 0;  // the system asks the window to close
 };
 
+// One window event as a value: what a key script holds and a recording keeps.
+struct WindowEvent {
+  enum class Kind { kKeyDown, kKeyUp, kClose } kind = Kind::kKeyDown;
+  int16_t key = 0;  // for a key event
+  bool operator==(const WindowEvent&) const = default;
+};
+
+inline void Deliver(const WindowEvent& e, WindowEvents& events) {
+  switch (e.kind) {
+    case WindowEvent::Kind::kKeyDown: events.KeyDown(e.key, 0); break;
+    case WindowEvent::Kind::kKeyUp: events.KeyUp(e.key, 0); break;
+    case WindowEvent::Kind::kClose: events.CloseRequested(); break;
+  }
+}
+
 // The display-settings record the mode enumeration fills and the mode change takes
 // back whole. `mode_id` is the backend's own handle for the mode.
 struct DisplaySettings {

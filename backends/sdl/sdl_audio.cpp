@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "backends/sdl/soundfonts.h"
 
@@ -89,14 +90,29 @@ bool SdlAudio::PlayEffect(const std::string& path) {
   return Mix_PlayChannel(kEffectChannel, it->second, 0) >= 0;
 }
 
-bool SdlAudio::Load(const std::string& path) { return music_ && music_->Load(path); }
+// With no sound device the pieces still open, play and keep playing, silently, until
+// stopped: the music is on in the game's state as it is where there is sound, so a
+// recording made here replays the same anywhere.
+bool SdlAudio::Load(const std::string& path) {
+  if (music_) return music_->Load(path);
+  silent_ = SilentPiece::kStopped;
+  if (!std::ifstream(path, std::ios::binary)) silent_ = SilentPiece::kNone;
+  return silent_ != SilentPiece::kNone;
+}
 void SdlAudio::Unload() {
   if (music_) music_->Unload();
+  silent_ = SilentPiece::kNone;
 }
-bool SdlAudio::Play() { return music_ && music_->Play(); }
-bool SdlAudio::Playing() { return music_ && music_->Playing(); }
+bool SdlAudio::Play() {
+  if (music_) return music_->Play();
+  if (silent_ == SilentPiece::kNone) return false;
+  silent_ = SilentPiece::kPlaying;
+  return true;
+}
+bool SdlAudio::Playing() { return music_ ? music_->Playing() : silent_ == SilentPiece::kPlaying; }
 void SdlAudio::Stop() {
   if (music_) music_->Stop();
+  if (silent_ == SilentPiece::kPlaying) silent_ = SilentPiece::kStopped;
 }
 void SdlAudio::Rewind() {
   if (music_) music_->Rewind();

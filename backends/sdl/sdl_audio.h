@@ -16,7 +16,7 @@ namespace daxo {
 class SdlAudio : public MusicPlayer {
  public:
   // Opens the audio device and starts loading the soundfont; without a device,
-  // every sound is silently skipped.
+  // every effect is silently skipped and the music plays in silence.
   SdlAudio();
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
@@ -44,6 +44,7 @@ class SdlAudio : public MusicPlayer {
   std::vector<int16_t> stereo_;  // the music before it is spread over other than two channels
   std::map<std::string, Mix_Chunk*> effects_;  // loaded once; null for a file that failed
   std::unique_ptr<SynthMusic> music_;
+  enum class SilentPiece { kNone, kStopped, kPlaying } silent_ = SilentPiece::kNone;  // with no music_
 };
 
 }  // namespace daxo

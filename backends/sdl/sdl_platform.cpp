@@ -11,6 +11,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include <SDL_mixer.h>
+
 #include "backends/sdl/key_codes.h"
 #include "stage/scaler.h"
 #include "stage/surface.h"
@@ -330,6 +332,38 @@ std::string SdlPlatform::ProgramFolder() {
   SDL_free(base);
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   return folder;
+}
+
+std::vector<std::string> SdlPlatform::Describe() {
+  std::string display = "display: ";
+  const char* driver = video_ ? SDL_GetCurrentVideoDriver() : nullptr;
+  display += driver ? driver : "none";
+  SDL_DisplayMode desktop{};
+  if (video_ && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    display += ", desktop " + std::to_string(desktop.w) + "x" + std::to_string(desktop.h);
+  display += windowed_ ? ", in a window" : ", full screen";
+  if (window_) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    display += " of " + std::to_string(w) + "x" + std::to_string(h);
+  }
+  SDL_RendererInfo info{};
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    display += std::string(", drawn by the renderer ") + info.name;
+  } else if (window_) {
+    display += ", drawn in the window's memory";
+  }
+  std::string sound = "sound: ";
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (audio_ && audio_->available() && Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+    const char* audio_driver = SDL_GetCurrentAudioDriver();
+    sound += std::string(audio_driver ? audio_driver : "?") + ", " + std::to_string(frequency) + " Hz, " +
+             std::to_string(channels) + " channels";
+  } else {
+    sound += "none";
+  }
+  return {display, sound};
 }
 
 void SdlPlatform::ReportError(const std::string& message) { std::fprintf(stderr, "daxo: %s\n", message.c_str()); }

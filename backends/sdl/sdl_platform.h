@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "backends/sdl/instance_lock.h"
 #include "backends/sdl/music_device.h"
@@ -49,6 +50,9 @@ class SdlPlatform : public Platform {
   // Play in a window rather than full screen, from the start; `remember` is told of
   // each switch the player makes with Alt+Enter.
   void SetWindowed(bool windowed, std::function<void(bool windowed)> remember);
+
+  // What this run plays on, in a few lines ("display: x11, ...", "sound: ...").
+  std::vector<std::string> Describe();
 
   // When the first frame reached the window, for the frame report; none yet: empty.
   std::optional<std::chrono::steady_clock::time_point> first_present() const { return first_present_; }

@@ -40,11 +40,7 @@ void VirtualPlatform::ProcessMessages(WindowEvents& events) {
     pending_.pop_front();
     last_delivered_ = e;
     delivered_any_ = true;
-    switch (e.kind) {
-      case VirtualEvent::Kind::kKeyDown: events.KeyDown(e.key, 0); break;
-      case VirtualEvent::Kind::kKeyUp: events.KeyUp(e.key, 0); break;
-      case VirtualEvent::Kind::kClose: events.CloseRequested(); break;
-    }
+    Deliver(e, events);
   }
   if (pic_ && pic_->changed()) {
     ++presents_;

@@ -17,10 +17,7 @@ struct DisplayMode {
   bool operator==(const DisplayMode&) const = default;
 };
 
-struct VirtualEvent {
-  enum class Kind { kKeyDown, kKeyUp, kClose } kind = Kind::kKeyDown;
-  int16_t key = 0;
-};
+using VirtualEvent = WindowEvent;
 
 class VirtualPlatform : public Platform {
  public:

@@ -37,7 +37,7 @@ Played Play(const std::string& script_name, int passes, const std::vector<int>& 
   const std::string path = std::string(DAXO_SOURCE_DIR) + "/tests/replay/scripts/" + script_name;
   std::ifstream file(path);
   EXPECT_TRUE(file) << path;
-  const std::vector<ScriptEvent> script = ParseScript(file, script_name);
+  const Script script = ParseScript(file, script_name);
 
   const fs::path dir = fs::temp_directory_path() / ("daxo-scenario-" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -109,7 +109,7 @@ TEST(Soak, RandomMashingKeepsTheInvariants) {
   std::ostream out(&sink);
   std::ostringstream err;
 
-  ASSERT_EQ(replay::Run(options, MashingScript(kPasses, 20240611), out, err), 0) << err.str();
+  ASSERT_EQ(replay::Run(options, Script{MashingScript(kPasses, 20240611), ""}, out, err), 0) << err.str();
   EXPECT_EQ(first_fault, "");
   EXPECT_EQ(lines, kPasses);
   // The mashing must really play: many whole matches, won by both sides.

@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "backends/virtual/virtual_platform.h"
+#include "record/script.h"
 
 namespace daxo::replay {
 
 // A bad command line or script: exit status 2, the message on standard error.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
-};
-
-struct ScriptEvent {
-  int pass;
-  VirtualEvent event;
 };
 
 struct Options {
@@ -31,15 +27,12 @@ struct Options {
 };
 
 Options ParseArgs(const std::vector<std::string>& args);
-std::vector<ScriptEvent> ParseScript(std::istream& in, const std::string& name);
-// Key name or decimal code to key code; nullopt if unknown.
-std::optional<int16_t> ParseKey(const std::string& token);
 
 // Writes every built-in picture as DIR/NAME.png.
 void WritePictures(const std::string& dir);
 
 // Runs the game; returns the exit status.
-int Run(const Options& options, const std::vector<ScriptEvent>& script, std::ostream& out, std::ostream& err);
+int Run(const Options& options, const Script& script, std::ostream& out, std::ostream& err);
 
 // The whole program: arguments without the program name.
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);

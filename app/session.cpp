@@ -1,0 +1,214 @@
+#include "app/session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/frame_loop.h"
+#include "platform/keyboard.h"
+
+#ifndef DAXO_VERSION
+#error "DAXO_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace daxo::app {
+namespace {
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = "an unknown time";
+  if (const std::tm* utc = std::gmtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
+  return text;
+}
+
+bool EndsTheRun(const WindowEvent& e) {
+  return e.kind == WindowEvent::Kind::kClose || (e.kind == WindowEvent::Kind::kKeyDown && e.key == kEscape);
+}
+
+}  // namespace
+
+SessionFiles OpenSessionFiles(const Options& options) {
+  SessionFiles files;
+  if (!options.play.empty()) {
+    std::ifstream in(options.play, std::ios::binary);
+    if (!in) throw SessionError(options.play + ": cannot open the recording (" + std::strerror(errno) + ")");
+    try {
+      files.play = ParseScript(in, options.play);
+    } catch (const ScriptError& e) {
+      throw SessionError(e.what());
+    }
+    if (!files.play->warning.empty()) files.warnings.push_back(files.play->warning);
+    files.exit_at_end = options.exit_at_end;
+  }
+  try {
+    if (!options.record.empty()) {
+      files.recording = std::make_unique<LineFile>(options.record, options.force, true);
+      const std::string header = "# DAXO " DAXO_VERSION ", a recording made " + Now() + "\n" +
+                                 "# Watch it with: daxo --play FILE; replay it with: daxo-replay FILE\n";
+      if (!files.recording->Write(header))
+        throw std::runtime_error("cannot write " + options.record + ": " + files.recording->error());
+    }
+    if (!options.trace.empty()) files.trace = std::make_unique<LineFile>(options.trace, options.force, false);
+  } catch (const std::runtime_error& e) {
+    // Nothing is left behind by a run that never started.
+    if (files.recording) {
+      files.recording.reset();
+      std::error_code ignored;
+      std::filesystem::remove(options.record, ignored);
+    }
+    throw SessionError(e.what());
+  }
+  return files;
+}
+
+// The window's events on their way to the game: written down, and while a script
+// plays, only Escape and a close request let through.
+class Session::Tap : public WindowEvents {
+ public:
+  Tap(Session& session, WindowEvents& game) : s_(session), game_(game) {}
+  void KeyDown(int16_t key_code, int16_t shift) override {
+    if (s_.files_.play && key_code != kEscape) return;
+    s_.Note({WindowEvent::Kind::kKeyDown, key_code});
+    game_.KeyDown(key_code, shift);
+  }
+  void KeyUp(int16_t key_code, int16_t shift) override {
+    if (s_.files_.play) return;
+    s_.Note({WindowEvent::Kind::kKeyUp, key_code});
+    game_.KeyUp(key_code, shift);
+  }
+  void CloseRequested() override {
+    s_.Note({WindowEvent::Kind::kClose, 0});
+    game_.CloseRequested();
+  }
+
+ private:
+  Session& s_;
+  WindowEvents& game_;
+};
+
+Session::Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe)
+    : sys_(system), files_(std::move(files)), describe_(std::move(describe)) {}
+
+void Session::Attach(Game& game) {
+  std::function<void(const std::string&)> before = std::move(game.after_branch);
+  game.after_branch = [this, &game, before = std::move(before)](const std::string& mode) {
+    if (before) before(mode);
+    AfterPass(game);
+  };
+}
+
+void Session::AfterPass(Game& game) {
+  ++pass_;
+  if (pass_ == 1 && files_.recording && describe_) {
+    for (const std::string& line : describe_()) Record("# " + line + "\n");
+  }
+  if (files_.trace) {
+    std::ostringstream line;
+    WritePassLine(line, pass_, game.state, calls_);
+    Trace(line.str());
+  }
+  calls_ = {};
+  // The script's last event has acted: the end, as the replay runner stops there.
+  if (files_.play && files_.exit_at_end && pass_ > files_.play->last_pass()) UnloadAndEnd(game, 0);
+}
+
+void Session::Finish(int status) {
+  if (status != 0 || !ending_ || !files_.trace) return;
+  std::ostringstream line;
+  WriteEndLine(line, ending_->kind == WindowEvent::Kind::kClose, pass_, calls_);
+  Trace(line.str());
+}
+
+void Session::Note(const WindowEvent& e) {
+  if (EndsTheRun(e)) ending_ = e;
+  // Written before the game sees it: Escape ends the program on its way in.
+  if (files_.recording) Record(ScriptLine(pass_, e));
+}
+
+void Session::ProcessMessages(WindowEvents& events) {
+  if (files_.play) DeliverScript(events);
+  Tap tap(*this, events);
+  sys_.ProcessMessages(tap);
+}
+
+void Session::DeliverScript(WindowEvents& events) {
+  const std::vector<ScriptEvent>& script = files_.play->events;
+  while (next_ < script.size() && script[next_].pass <= pass_) {
+    const WindowEvent e = script[next_++].event;
+    if (EndsTheRun(e) && !files_.exit_at_end) {
+      next_ = script.size();  // the watcher, not the recording, decides when to leave
+      break;
+    }
+    if (e.kind == WindowEvent::Kind::kKeyDown && std::find(held_.begin(), held_.end(), e.key) == held_.end())
+      held_.push_back(e.key);
+    if (e.kind == WindowEvent::Kind::kKeyUp) held_.erase(std::remove(held_.begin(), held_.end(), e.key), held_.end());
+    Note(e);
+    daxo::Deliver(e, events);
+  }
+  if (next_ < script.size() || files_.exit_at_end) return;
+  // Past the script's end nobody touches the keys: what it left held is let go,
+  // once its last events have acted.
+  if (release_after_ == 0) release_after_ = pass_;
+  if (pass_ > release_after_) {
+    for (const int16_t key : held_) daxo::Deliver({WindowEvent::Kind::kKeyUp, key}, events);
+    held_.clear();
+  }
+}
+
+void Session::Record(const std::string& line) {
+  if (files_.recording->Write(line) || told_) return;
+  told_ = true;
+  std::fprintf(stderr, "daxo: the recording %s stops here: %s\n", files_.recording->path().c_str(),
+               files_.recording->error().c_str());
+}
+
+void Session::Trace(const std::string& line) {
+  if (files_.trace->Write(line) || told_trace_) return;
+  told_trace_ = true;
+  std::fprintf(stderr, "daxo: the trace %s stops here: %s\n", files_.trace->path().c_str(),
+               files_.trace->error().c_str());
+}
+
+int32_t Session::ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) {
+  if (files_.trace)
+    calls_.display.push_back("change " + std::to_string(record.dmPelsWidth) + "x" + std::to_string(record.dmPelsHeight) +
+                             "x" + std::to_string(record.dmBitsPerPel));
+  return sys_.ChangeDisplayMode(record, flags);
+}
+
+int32_t Session::ShowMouseCursor(bool show) {
+  if (files_.trace) calls_.display.push_back(show ? "cursor show" : "cursor hide");
+  return sys_.ShowMouseCursor(show);
+}
+
+bool Session::PlaySoundFile(const std::string& name, uint32_t flags) {
+  if (files_.trace) calls_.wav.push_back(name);
+  return sys_.PlaySoundFile(name, flags);
+}
+
+uint32_t Session::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
+  if (files_.trace) calls_.mci.push_back(command);
+  const uint32_t result = sys_.SendMusicCommand(command, answer, answer_size);
+  // A piece that cannot be opened leaves the music off in the game's state, where
+  // the replay runner finds every file: say how to make it do the same.
+  if (result != 0 && files_.recording && command.rfind("open ", 0) == 0) {
+    std::istringstream words(command.substr(5));
+    std::string name;
+    words >> name;
+    if (missing_.insert(name).second)
+      Record("# " + name + " could not be opened here; replay with --missing " + name + "\n");
+  }
+  return result;
+}
+
+bool Session::ExecuteMusicCommand(const std::string& command) {
+  if (files_.trace) calls_.mci.push_back(command);
+  return sys_.ExecuteMusicCommand(command);
+}
+
+}  // namespace daxo::app

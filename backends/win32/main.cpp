@@ -9,6 +9,7 @@
 
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "backends/win32/win32_platform.h"
 #include "core/frame_loop.h"
@@ -77,6 +78,18 @@ int main() {
     return *command.exit_status;
   }
 
+  // Files named on the command line are opened, and a recording to play is read,
+  // before any window: a mistake there ends the program here too.
+  daxo::app::SessionFiles files;
+  try {
+    files = daxo::app::OpenSessionFiles(command.options);
+  } catch (const daxo::app::SessionError& e) {
+    Tell(std::string("daxo: ") + e.what() + "\n", STD_ERROR_HANDLE, stderr, MB_ICONERROR);
+    return 2;
+  }
+  for (const std::string& warning : files.warnings)
+    Tell("daxo: warning: " + warning + "\n", STD_ERROR_HANDLE, stderr, MB_ICONWARNING);
+
   daxo::app::FrameStats stats;
   int status = 1;
   {
@@ -90,11 +103,17 @@ int main() {
       sys.SetWindowed(command.options.window.value_or(settings.window), [settings_path](bool windowed) {
         daxo::app::SaveSettings(settings_path, daxo::app::Settings{windowed});
       });
-      daxo::Game game(sys, daxo::Pictures::BuiltIn());
+      daxo::app::Session session(sys, std::move(files), [&sys] {
+        return std::vector<std::string>{std::string("display: Windows, ") + (sys.windowed() ? "in a window" : "full screen"),
+                                        "sound: the system's wave player and MIDI sequencer"};
+      });
+      daxo::Game game(session, daxo::Pictures::BuiltIn());
       if (command.options.stats) {
         game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };
       }
+      session.Attach(game);
       status = daxo::RunForm1(game);
+      session.Finish(status);
     } catch (const std::exception& e) {
       sys.ReportError(e.what());
     } catch (...) {

@@ -93,7 +93,48 @@ TEST(CommandLine, VersionIsTheProjectsOnOneLine) {
   EXPECT_EQ(got.err, "");
 }
 
-// An option that takes a value, as options to come will (a file to record to).
+Options Want(std::string record, std::string trace, bool force, std::string play, bool exit_at_end) {
+  Options o;
+  o.record = std::move(record);
+  o.trace = std::move(trace);
+  o.force = force;
+  o.play = std::move(play);
+  o.exit_at_end = exit_at_end;
+  return o;
+}
+
+TEST(CommandLine, RecordTracePlay) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string err;  // empty: the game runs
+    Options want;
+  } cases[] = {
+      {{"--record", "r.txt", "--trace=t.json", "--force"}, "", Want("r.txt", "t.json", true, "", false)},
+      {{"--play", "r.txt", "--exit-at-end", "--trace", "t.json"}, "", Want("", "t.json", false, "r.txt", true)},
+      {{"--exit-at-end"}, "--exit-at-end goes with --play", {}},
+      {{"--force", "--play", "r.txt"}, "--force goes with --record or --trace", {}},
+      {{"--record", "a", "--play", "b"}, "--record and --play cannot be used together", {}},
+      {{"--record", "a", "--trace", "a"}, "--record and --trace need two different files", {}},
+      {{"--play"}, "option '--play' needs a FILE", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    const Command got = ParseCommandLine(c.args);
+    if (c.err.empty()) {
+      EXPECT_FALSE(got.exit_status);
+      EXPECT_EQ(got.options.record, c.want.record);
+      EXPECT_EQ(got.options.trace, c.want.trace);
+      EXPECT_EQ(got.options.force, c.want.force);
+      EXPECT_EQ(got.options.play, c.want.play);
+      EXPECT_EQ(got.options.exit_at_end, c.want.exit_at_end);
+    } else {
+      EXPECT_EQ(got.exit_status, 2);
+      EXPECT_EQ(got.err, "daxo: " + c.err + " (try --help)\n");
+    }
+  }
+}
+
+// An option that takes a value: the next argument, or what follows "=".
 TEST(CommandLine, OptionWithValueTakesTheNextArgumentOrWhatFollowsEquals) {
   static std::string recorded;
   const OptionSpec table[] = {
@@ -110,7 +151,7 @@ TEST(CommandLine, OptionWithValueTakesTheNextArgumentOrWhatFollowsEquals) {
       {{"--record", "keys.txt", "--stats"}, std::nullopt, "keys.txt", ""},
       {{"--record=keys.txt"}, std::nullopt, "keys.txt", ""},
       {{"--record", "--stats"}, std::nullopt, "--stats", ""},  // the next argument, whatever it looks like
-      {{"--record="}, std::nullopt, "", ""},
+      {{"--record="}, 2, "", "daxo: option '--record' needs a FILE (try --help)\n"},
       {{"--stats", "--record"}, 2, "", "daxo: option '--record' needs a FILE (try --help)\n"},
   };
   for (const ValueCase& c : cases) {

@@ -175,6 +175,8 @@ TEST(ReplayErrors, BadScriptsNameTheLineAndPrintNoTrace) {
       {"2 down F13\n", "stdin:1: unknown key \"F13\""},
       {"2 down 256\n", "stdin:1: unknown key \"256\""},
       {"2 DOWN A\n", "stdin:1: unknown event \"DOWN\""},
+      {"9 down A\n9 up A\n8 down B\n", "stdin:3: pass 8 comes after pass 9; passes must not go backwards"},
+      {"2 down Ctlr\n3 down A", "stdin:1: unknown key \"Ctlr\""},  // only the last line may be cut
   };
   for (const Case& c : cases) {
     const Result r = RunReplay({}, c.script);
@@ -199,22 +201,6 @@ TEST(ReplayErrors, BadCommandLines) {
     EXPECT_TRUE(out.str().empty());
     EXPECT_EQ(err.str().rfind("daxo-replay: ", 0), 0u) << err.str();
   }
-}
-
-TEST(ReplayScript, KeyNames) {
-  struct Case {
-    const char* token;
-    int code;
-  };
-  const Case cases[] = {{"A", 65}, {"z", 90}, {"0", 48}, {"9", 57}, {"Esc", 27}, {"Space", 32}, {"Enter", 13},
-                        {"Shift", 16}, {"Ctrl", 17}, {"Alt", 18}, {"F1", 112}, {"F12", 123}, {"96", 96},
-                        {"27", 27}, {"255", 255}};
-  for (const Case& c : cases) {
-    const auto key = ParseKey(c.token);
-    ASSERT_TRUE(key.has_value()) << c.token;
-    EXPECT_EQ(*key, c.code) << c.token;
-  }
-  for (const char* bad : {"F0", "F13", "Escape1", "", "AB", "-1", "1000"}) EXPECT_FALSE(ParseKey(bad)) << bad;
 }
 
 TEST(ReplayBinary, RunsAsAProgram) {

@@ -120,18 +120,34 @@ TEST_F(DiskAudio, EffectsPlayAndMissingOnesAreSilent) {
   EXPECT_TRUE(WaitFor([&] { return Peak() > 1000; })) << "no sound from the launch effect";
 }
 
+// Without a sound device the effects are skipped, and the music still opens and
+// plays, in silence, until it is stopped: the game's state is the same as with
+// sound, so a recording made here replays the same anywhere.
 TEST_F(DiskAudio, NoAudioDeviceMeansSilenceAndNothingBlocks) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const fs::path here = fs::current_path();
+  fs::current_path(kSounds);  // where the music is looked for first
   ::testing::internal::CaptureStderr();
-  SdlPlatform sys;
-  Game g(sys, Pictures::BuiltIn());
-  EXPECT_FALSE(sys.PlaySoundFile("\\CLICK.WAV", 3));
-  g.state.BGMFILE.assign("TITLE.MID");
-  BgmCtl(g, 0);
-  EXPECT_FALSE(g.state.BGMON);
-  // A failing command sent the reporting way is told once, however often it fails.
-  EXPECT_FALSE(sys.ExecuteMusicCommand("stop bgm"));
-  EXPECT_FALSE(sys.ExecuteMusicCommand("stop bgm"));
+  {
+    SdlPlatform sys;
+    Game g(sys, Pictures::BuiltIn());
+    EXPECT_FALSE(sys.PlaySoundFile("\\CLICK.WAV", 3));
+    g.state.BGMFILE.assign("TITLE.MID");
+    BgmCtl(g, 0);
+    EXPECT_TRUE(g.state.BGMON);
+    std::string answer;
+    EXPECT_EQ(sys.SendMusicCommand("status bgm mode", &answer, 80), 0u);
+    EXPECT_EQ(answer, "playing");
+    BgmCtl(g, 1);
+    EXPECT_FALSE(g.state.BGMON);
+    g.state.BGMFILE.assign("NOSUCH.MID");
+    BgmCtl(g, 0);
+    EXPECT_FALSE(g.state.BGMON);
+    // A failing command sent the reporting way is told once, however often it fails.
+    EXPECT_FALSE(sys.ExecuteMusicCommand("stop bgm"));
+    EXPECT_FALSE(sys.ExecuteMusicCommand("stop bgm"));
+  }
+  fs::current_path(here);
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string told = "music command \"stop bgm\" failed";
   ASSERT_NE(err.find(told), std::string::npos) << err;

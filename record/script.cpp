@@ -11,14 +11,6 @@
 namespace daxo {
 namespace {
 
-std::optional<long long> ParseWhole(const std::string& text) {
-  long long v = 0;
-  const char* end = text.data() + text.size();
-  const auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
-  return v;
-}
-
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
@@ -59,6 +51,14 @@ std::optional<ScriptEvent> ParseLine(const std::string& line, std::string& error
 }
 
 }  // namespace
+
+std::optional<long long> ParseWhole(const std::string& text) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
+  return v;
+}
 
 std::optional<int16_t> ParseKey(const std::string& token) {
   if (token.size() == 1 && std::isalpha(static_cast<unsigned char>(token[0])))
@@ -121,7 +121,7 @@ Script ParseScript(std::istream& in, const std::string& name) {
     const std::optional<ScriptEvent> e = ParseLine(line, error);
     if (!error.empty()) {
       if (unterminated) {
-        script.warning = where + "the last line is cut short (" + error + "); it is left out";
+        script.warning = where + "the last line is cut short and left out: " + error;
         break;
       }
       throw ScriptError(where + error);

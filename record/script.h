@@ -36,6 +36,9 @@ struct Script {
 // Reads a whole script; `name` is the file's name in messages ("replay.txt:7: ...").
 Script ParseScript(std::istream& in, const std::string& name);
 
+// A whole decimal number, the whole text and nothing else; nullopt if not.
+std::optional<long long> ParseWhole(const std::string& text);
+
 // Key name or decimal code to key code; nullopt if unknown.
 std::optional<int16_t> ParseKey(const std::string& token);
 // The name ParseKey reads back as `code`.

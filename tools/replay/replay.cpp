@@ -23,14 +23,6 @@ constexpr const char* kUsage =
 
 const char* const kSoundFiles[] = {"CLICK.WAV", "DAXO.WAV", "DAXO2.WAV", "TITLE.MID", "GAME.MID"};
 
-std::optional<long long> ParseWhole(const std::string& text) {
-  long long v = 0;
-  const char* end = text.data() + text.size();
-  const auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
-  return v;
-}
-
 int ParsePositive(const std::string& text, const std::string& what) {
   const auto v = ParseWhole(text);
   if (!v || *v < 1 || *v > 1000000000) throw UsageError(what + " must be a whole number >= 1, not \"" + text + "\"");

@@ -4,7 +4,8 @@
 # title frame daxo-replay paints), keeps no processor busy while it waits, starts a
 # match on a key (the screen's upper half equals the first match frame's), lets a
 # second copy end at once without touching the display, and ends on Escape with
-# status 0 and the desktop's mode back. A second run ends on a close request the
+# status 0 and the desktop's mode back; its recording replays as its trace says it
+# ran. A second run ends on a close request the
 # same way. A third, daxo.exe --window, plays in a decorated window smaller than the
 # desktop that the stage fills, also once resized, and leaves the display mode alone.
 #   smoke_test.sh DAXO_EXE DAXO_REPLAY_EXE DISPLAY_PROBE_EXE
@@ -67,10 +68,14 @@ windows_path() {
 }
 daxo_win="$(windows_path "$daxo")"
 log_win="$(windows_path "$work/probe.log")"
+recording_win="$(windows_path "$work/recording.txt")"
+trace_win="$(windows_path "$work/trace.jsonl")"
 second_log_win="$(windows_path "$work/second.log")"
 
 # The probe runs the program inside the desktop and notes the display mode around it.
-wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" >explorer.log 2>&1 &
+# The first run is recorded and traced.
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" \
+  --record "$recording_win" --trace "$trace_win" >explorer.log 2>&1 &
 explorer_pid=$!
 
 find_desktop() { window="$(xdotool search --name "^$desktop - Wine desktop\$" 2>/dev/null | head -n1)" && [ -n "$window" ]; }
@@ -157,6 +162,18 @@ explorer_done() { ! kill -0 "$explorer_pid" 2>/dev/null; }
 xdotool key Escape
 run_ended Escape
 echo "smoke: Escape ended the program with status 0; display mode back to $(sed -n 's/^after //p' probe.log)"
+
+# --- its recording replays as its trace says it ran ------------------------------------------
+# Field for field; the device lists at each line's end are left out. A music file the
+# system could not open is noted in the recording, with the replay option that does the same.
+[ "$(grep -v '^#' recording.txt | tail -n 1 | cut -d' ' -f2-)" = "down Esc" ] ||
+  fail "the recording does not end with Escape: $(tail -n 3 recording.txt)"
+missing="$(sed -n 's/^# .* replay with \(--missing [A-Z.]*\)$/\1/p' recording.txt | sed 's/--missing //' | paste -sd, -)"
+wine "$replay" ${missing:+--missing "$missing"} recording.txt 2>replay.err | tr -d '\r' | sed 's/,"wav":.*}$/}/' >replayed.jsonl
+sed 's/,"wav":.*}$/}/' trace.jsonl >traced.jsonl
+cmp -s replayed.jsonl traced.jsonl ||
+  fail "the replay of the recording differs from the trace: $(diff replayed.jsonl traced.jsonl | head -n 4)"
+echo "smoke: the recording ($(grep -vc '^#' recording.txt) events) replays as the $(wc -l <traced.jsonl) traced passes${missing:+ (with --missing $missing)}"
 
 # --- a close request from the system ends it the same way ---------------------------------
 rm -f probe.log

@@ -52,6 +52,7 @@ SdlPlatform::SdlPlatform() : lock_(InstanceLock::DefaultPath()) {
 
 SdlPlatform::~SdlPlatform() {
   UnloadWindow();
+  pads_.Stop();
   SDL_Quit();
 }
 
@@ -72,6 +73,7 @@ void SdlPlatform::EnsureVideo() {
   }
   video_ = true;
   SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  pads_.Start();
 }
 
 uint32_t SdlPlatform::Milliseconds() {
@@ -144,8 +146,9 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
   if (g_close_signal) events.CloseRequested();
   // One look at the display a call: each look reads the connection, and a frame
   // wait makes two calls, which on an idle title is most of what the game does.
-  // After a sleep on the connection that saw nothing arrive, there is nothing to read.
-  if (video_ && !quiet_) SDL_PumpEvents();
+  // After a sleep on the connection that saw nothing arrive, there is nothing to read,
+  // unless pads are plugged in: theirs come another way.
+  if (video_ && (!quiet_ || pads_.any())) SDL_PumpEvents();
   quiet_ = false;
   SDL_Event e;
   while (video_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -164,6 +167,7 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
           exposed_ = true;
         break;
       default:
+        pads_.Handle(e, events);
         break;
     }
   }
@@ -179,9 +183,9 @@ void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
   for (int i = 0; i < out.count; ++i) {
     const KeyEvent& key = out.keys[static_cast<size_t>(i)];
     if (key.down) {
-      events.KeyDown(key.code, key.shift);
+      if (pads_.KeyboardDown(key.code)) events.KeyDown(key.code, key.shift);
     } else {
-      events.KeyUp(key.code, key.shift);
+      if (pads_.KeyboardUp(key.code)) events.KeyUp(key.code, key.shift);
     }
   }
   if (out.switch_display) SwitchDisplay();

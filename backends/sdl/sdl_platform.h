@@ -12,6 +12,7 @@
 
 #include "backends/sdl/instance_lock.h"
 #include "backends/sdl/music_device.h"
+#include "backends/sdl/sdl_pads.h"
 #include "backends/sdl/sdl_audio.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
@@ -98,6 +99,7 @@ class SdlPlatform : public Platform {
   int cursor_count_ = 0;
   bool fullscreen_ = false;      // the game's display mode is chosen
   SDL_DisplayMode game_mode_{};  // ... and this is it
+  SdlPads pads_;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<MusicDevice> music_;
   std::set<std::string> reported_;  // music failures already told, once each

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "core/frame_loop.h"
-#include "platform/keyboard.h"
+#include "core/keyboard.h"
 
 #ifndef DAXO_VERSION
 #error "DAXO_VERSION comes from the project's version in CMakeLists.txt"

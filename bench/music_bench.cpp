@@ -18,7 +18,7 @@
 #include "backends/sdl/soundfonts.h"
 #include "backends/sdl/synth_music.h"
 #include "core/frame_loop.h"
-#include "platform/sound.h"
+#include "core/sound.h"
 
 namespace daxo {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/match.h"
 #include "core/title.h"
-#include "platform/display_mode.h"
-#include "platform/sound.h"
+#include "core/display_mode.h"
+#include "core/sound.h"
 
 namespace daxo {
 

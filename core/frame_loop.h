@@ -5,7 +5,7 @@
 #include "core/game_state.h"
 #include "platform/platform.h"
 #include "stage/pictures.h"
-#include "stage/window.h"
+#include "core/window.h"
 
 namespace daxo {
 

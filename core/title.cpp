@@ -4,7 +4,7 @@
 
 #include "core/frame_loop.h"
 #include "core/int16.h"
-#include "platform/sound.h"
+#include "core/sound.h"
 
 namespace daxo {
 

@@ -7,7 +7,7 @@
 
 #include "backends/sdl/sdl_platform.h"
 #include "core/frame_loop.h"
-#include "platform/display_mode.h"
+#include "core/display_mode.h"
 
 namespace daxo {
 namespace {

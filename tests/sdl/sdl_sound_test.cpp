@@ -15,7 +15,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_platform.h"
 #include "core/frame_loop.h"
-#include "platform/sound.h"
+#include "core/sound.h"
 
 namespace daxo {
 namespace {

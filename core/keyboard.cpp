@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "core/keyboard.h"
 
 #include "core/frame_loop.h"
 

@@ -1,7 +1,7 @@
 // Choosing the game's display mode and restoring the desktop's.
 #include <gtest/gtest.h>
 
-#include "platform/display_mode.h"
+#include "core/display_mode.h"
 #include "support/test_game.h"
 
 namespace daxo {

@@ -2,7 +2,7 @@
 // eight held-key flags.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "core/keyboard.h"
 #include "support/test_game.h"
 
 namespace daxo {

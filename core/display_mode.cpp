@@ -1,4 +1,4 @@
-#include "platform/display_mode.h"
+#include "core/display_mode.h"
 
 #include "core/frame_loop.h"
 

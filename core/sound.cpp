@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "core/sound.h"
 
 #include "core/frame_loop.h"
 

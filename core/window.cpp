@@ -1,7 +1,7 @@
-#include "stage/window.h"
+#include "core/window.h"
 
 #include "core/frame_loop.h"
-#include "platform/keyboard.h"
+#include "core/keyboard.h"
 
 namespace daxo {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/sound.h"
+#include "core/sound.h"
 #include "support/test_game.h"
 
 namespace daxo {

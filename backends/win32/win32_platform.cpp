@@ -13,6 +13,9 @@
 #include "backends/win32/held_keys.h"
 #include "backends/win32/key_codes.h"
 #include "backends/win32/music_commands.h"
+#include "backends/win32/xinput_pads.h"
+#include "backends/win32/xinput_polling.h"
+#include "platform/pads.h"
 #include "platform/random_source.h"
 #include "stage/alt_enter.h"
 #include "stage/scaler.h"
@@ -35,7 +38,7 @@ constexpr char kWindowClass[] = "DaxoForm1";
 constexpr char kTitle[] = "DAXO";
 
 struct QueuedEvent {
-  enum class Kind { kDown, kUp, kClose, kSwitchDisplay } kind;
+  enum class Kind { kDown, kUp, kClose, kSwitchDisplay, kReleasePads } kind;
   int16_t key = 0;
   int16_t shift = 0;
 };
@@ -149,12 +152,41 @@ struct Win32Platform::State {
       const QueuedEvent e = events.front();
       events.pop_front();
       switch (e.kind) {
-        case QueuedEvent::Kind::kDown: to.KeyDown(e.key, e.shift); break;
-        case QueuedEvent::Kind::kUp: to.KeyUp(e.key, e.shift); break;
+        // The keyboard's keys pass the pads: a key a pad still holds stays down.
+        case QueuedEvent::Kind::kDown:
+          if (pads.KeyboardDown(e.key)) to.KeyDown(e.key, e.shift);
+          break;
+        case QueuedEvent::Kind::kUp:
+          if (pads.KeyboardUp(e.key)) to.KeyUp(e.key, e.shift);
+          break;
         case QueuedEvent::Kind::kClose: to.CloseRequested(); break;
         case QueuedEvent::Kind::kSwitchDisplay: SwitchDisplay(); break;
+        case QueuedEvent::Kind::kReleasePads: DeliverPads(polling.Release(pads), to); break;
       }
     }
+  }
+
+  static void DeliverPads(const std::vector<KeyChange>& changes, WindowEvents& to) {
+    for (const KeyChange& c : changes) {
+      if (c.down) {
+        to.KeyDown(c.code, 0);
+      } else {
+        to.KeyUp(c.code, 0);
+      }
+    }
+  }
+
+  // XInput sends no messages: each call looks at the pads. The library is loaded
+  // at the first look; without it there are no pads.
+  void PollPads(WindowEvents& to) {
+    if (!options.read_pad) {
+      if (!xinput) xinput = std::make_unique<win32::XInputLibrary>();
+      if (!xinput->loaded()) return;
+      options.read_pad = [library = xinput.get()](int user, win32::XInputState& state) {
+        return library->Read(user, state);
+      };
+    }
+    DeliverPads(polling.Poll(timeGetTime(), options.read_pad, pads), to);
   }
 
   // Where the stage goes in the client area: as large as its shape allows, centred.
@@ -288,6 +320,8 @@ struct Win32Platform::State {
     try {
       alt_enter.Reset();
       for (const int16_t code : held.ReleaseAll()) Queue({QueuedEvent::Kind::kUp, code, CurrentShift()});
+      // The pads too: nobody may be watching. Each acts again at its next change.
+      Queue({QueuedEvent::Kind::kReleasePads});
     } catch (...) {
       // Out of memory: the keys stay held, to be let go at the next focus loss.
     }
@@ -382,6 +416,9 @@ struct Win32Platform::State {
   Surface* pic = nullptr;
   std::deque<QueuedEvent> events;
   win32::HeldKeys held;  // from the key messages, to let go on a focus loss
+  Pads pads;  // who holds which key: the keyboard and the game controllers
+  win32::XInputPolling polling;
+  std::unique_ptr<win32::XInputLibrary> xinput;
   AltEnter alt_enter;
   bool windowed = false;
   std::function<void(bool)> remember;
@@ -482,6 +519,9 @@ void Win32Platform::UnloadWindow() {
   s_->events.clear();
   s_->held = win32::HeldKeys{};
   s_->alt_enter.Reset();
+  // Nothing is held any more; pads still plugged in are found again by the next looks.
+  s_->pads = Pads{};
+  s_->polling = win32::XInputPolling{};
 }
 
 void Win32Platform::ProcessMessages(WindowEvents& events) {
@@ -496,6 +536,7 @@ void Win32Platform::ProcessMessages(WindowEvents& events) {
     s_->Deliver(events);
   }
   s_->Deliver(events);  // events queued by messages the system sent straight to the window
+  if (s_->window) s_->PollPads(events);
   if (s_->window && s_->pic && s_->pic->changed() && IsWindowVisible(s_->window)) {
     HDC dc = GetDC(s_->window);
     s_->Present(dc);

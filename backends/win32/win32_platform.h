@@ -1,12 +1,14 @@
 #pragma once
 // The Windows platform: a window of the system's own (borderless over the whole
-// screen, or an ordinary one the player sizes) with its key messages, the multimedia clock, display modes and cursor, sounds and music
+// screen, or an ordinary one the player sizes) with its key messages, game
+// controllers, the multimedia clock, display modes and cursor, sounds and music
 // commands, all through the Windows API. No Windows header leaks from here, so
 // the game's headers never meet the system's macros.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "backends/win32/xinput_polling.h"
 #include "platform/platform.h"
 
 namespace daxo {
@@ -22,6 +24,8 @@ class Win32Platform : public Platform {
     // A run-time error also shows a message box when standard error goes nowhere,
     // as for a player who started the game by double-clicking it.
     bool error_box = true;
+    // Where the pads' state is read. Left empty: XInput, when the system has it.
+    win32::XInputRead read_pad;
   };
 
   Win32Platform();

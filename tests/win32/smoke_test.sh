@@ -8,6 +8,8 @@
 # ran. A second run ends on a close request the
 # same way. A third, daxo.exe --window, plays in a decorated window smaller than the
 # desktop that the stage fills, also once resized, and leaves the display mode alone.
+# Every run looks for game controllers all along through Wine's own XInput, which has
+# no pads here: the game plays as it does without them.
 #   smoke_test.sh DAXO_EXE DAXO_REPLAY_EXE DISPLAY_PROBE_EXE
 # Needs DISPLAY and WINEPREFIX, as scripts/test-windows sets them up.
 set -euo pipefail

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,12 +48,25 @@ class Win32PlatformTest : public ::testing::Test {
       : background(Surface::kWidth, Surface::kHeight, Rgb(10, 20, 30)),
         pic(background),
         sys(Win32Platform::Options{UniqueName("window"), [this](const std::string& m) { reports.push_back(m); },
-                                   false}) {
+                                   false, [this](int user, win32::XInputState& state) {
+                                     if (user != 0 || !pad_plugged) return false;
+                                     state = pad;
+                                     return true;
+                                   }}) {
     sys.CreateMainWindow(Image(32, 32, 0xFF00FF00), pic);
     window = static_cast<HWND>(sys.window_handle());
   }
 
+  // A pad in XInput's first place, as the test sets it.
+  void SetPad(uint16_t buttons) {
+    pad_plugged = true;
+    ++pad.dwPacketNumber;
+    pad.Gamepad.wButtons = buttons;
+  }
+
   std::vector<std::string> reports;
+  bool pad_plugged = false;
+  win32::XInputState pad;
   Image background;
   Surface pic;
   Win32Platform sys;
@@ -114,6 +128,50 @@ TEST_F(Win32PlatformTest, KeysHeldWhenTheKeyboardGoesAreLetGo) {
     loss.take_keyboard(window, other);
     sys.ProcessMessages(events);
     EXPECT_EQ(events.seen, std::vector<std::string>{}) << loss.how;
+  }
+  DestroyWindow(other);
+}
+
+// Keyboard and pad hold keys together: a key goes up when the last holder lets go,
+// and losing the keyboard lets go of what both hold.
+TEST_F(Win32PlatformTest, KeyboardAndPadHoldKeysTogether) {
+  constexpr uint16_t kX = 0x4000, kA = 0x1000;  // player 1: S and Z
+  const LPARAM first = 1, released = 1 | (1u << 31) | (1 << 30);
+  SetPad(0);  // plugged in before the first look, which finds it
+  sys.ShowWindow();
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 500, 40, 40, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetFocus(window);
+  sys.ProcessMessages(events);
+  ASSERT_EQ(events.seen, std::vector<std::string>{});
+
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> heard;
+  } steps[] = {
+      {"pad presses X", [&] { SetPad(kX); }, {"down 83"}},
+      {"keyboard S down", [&] { PostMessageA(window, WM_KEYDOWN, 'S', first); }, {"down 83"}},
+      {"keyboard S up: the pad still holds it", [&] { PostMessageA(window, WM_KEYUP, 'S', released); }, {}},
+      {"pad lets go", [&] { SetPad(0); }, {"up 83"}},
+      {"the keyboard takes S and J, then the pad S: already down",
+       [&] {
+         PostMessageA(window, WM_KEYDOWN, 'S', first);
+         PostMessageA(window, WM_KEYDOWN, 'J', first);
+         SetPad(kX);
+       },
+       {"down 83", "down 74"}},
+      {"the keyboard goes: each key let go once", [&] { SetFocus(other); }, {"up 74", "up 83"}},
+      {"the pad unchanged acts no more", [] {}, {}},
+      {"its next change takes effect whole", [&] { SetPad(kX | kA); }, {"down 83", "down 90"}},
+      {"pulled out", [&] { pad_plugged = false; }, {"up 83", "up 90"}},
+  };
+  for (const auto& step : steps) {
+    events.seen.clear();
+    step.act();
+    sys.ProcessMessages(events);
+    EXPECT_EQ(events.seen, step.heard) << step.what;
   }
   DestroyWindow(other);
 }
@@ -233,15 +291,15 @@ TEST_F(Win32PlatformTest, ChangedFrameFillsTheScreenAfterTheMessages) {
 
 TEST_F(Win32PlatformTest, SecondCopyIsToldByTheNamedMutex) {
   const std::string name = UniqueName("instance");
-  auto first = std::make_unique<Win32Platform>(Win32Platform::Options{name, nullptr, false});
+  auto first = std::make_unique<Win32Platform>(Win32Platform::Options{name, nullptr, false, nullptr});
   EXPECT_FALSE(first->AnotherInstanceRunning());
   {
-    Win32Platform second(Win32Platform::Options{name, nullptr, false});
+    Win32Platform second(Win32Platform::Options{name, nullptr, false, nullptr});
     EXPECT_TRUE(second.AnotherInstanceRunning());
   }
   EXPECT_FALSE(first->AnotherInstanceRunning()) << "asking again changes nothing";
   first.reset();
-  Win32Platform after(Win32Platform::Options{name, nullptr, false});
+  Win32Platform after(Win32Platform::Options{name, nullptr, false, nullptr});
   EXPECT_FALSE(after.AnotherInstanceRunning()) << "the first copy's end frees the name";
 }
 
@@ -339,7 +397,7 @@ TEST_F(Win32PlatformTest, DisplayModeIsSwitchedWithItsWholeRecordAndTheWindowFol
 TEST_F(Win32PlatformTest, DisplayIsHandedBackWhenTheGameLeavesWithoutRestoring) {
   const int32_t desktop_w = sys.ScreenCaps(kHorzRes), desktop_h = sys.ScreenCaps(kVertRes);
   {
-    Win32Platform leaving(Win32Platform::Options{UniqueName("leaving"), nullptr, false});
+    Win32Platform leaving(Win32Platform::Options{UniqueName("leaving"), nullptr, false, nullptr});
     const Modes m = FindModes(leaving);
     if (m.game < 0 || desktop_w == 640) GTEST_SKIP() << "this display lists no other 640 x 480 mode";
     DisplaySettings record;

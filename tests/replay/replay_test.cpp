@@ -193,6 +193,7 @@ TEST(ReplayErrors, BadCommandLines) {
       {"--desktop", "1024x768", "-"},  {"--desktop", "axbxc", "-"},      {"--modes", "640x480x", "-"},
       {"--missing", "FOO.WAV", "-"},   {"--colour", "-"},                {},
       {"a.txt", "b.txt"},              {"/no/such/folder/script.txt"},
+      {""},                            {"--passes", "3", ""},
   };
   for (const auto& args : cases) {
     std::istringstream in;

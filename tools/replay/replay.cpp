@@ -93,6 +93,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError("unknown option \"" + a + "\"");
     } else {
+      // An empty name is no script, and would end the run at once with nothing said.
+      if (a.empty()) throw UsageError("the script's name is empty");
       if (have_script) throw UsageError("more than one script: \"" + o.script + "\" and \"" + a + "\"");
       o.script = a;
       have_script = true;

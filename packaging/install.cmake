@@ -16,3 +16,23 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/daxo.desktop DESTINATION ${CMAKE_INSTALL
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.daxo.daxo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/pictures/icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
         RENAME daxo.png)
+
+# The manual page, the copyright and the changelog, compressed as Debian wants
+# them (they go into the package too).
+set(daxo_man ${PROJECT_BINARY_DIR}/daxo.6.gz)
+set(daxo_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${daxo_man}
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:daxo> -DINPUT=${CMAKE_CURRENT_LIST_DIR}/daxo.6.in
+          -DOUTPUT=${daxo_man} -P ${CMAKE_CURRENT_LIST_DIR}/gzip_doc.cmake
+  DEPENDS daxo ${CMAKE_CURRENT_LIST_DIR}/daxo.6.in ${CMAKE_CURRENT_LIST_DIR}/gzip_doc.cmake
+  VERBATIM)
+add_custom_command(OUTPUT ${daxo_changelog}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_LIST_DIR}/changelog -DOUTPUT=${daxo_changelog}
+          -P ${CMAKE_CURRENT_LIST_DIR}/gzip_doc.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_CURRENT_LIST_DIR}/gzip_doc.cmake
+  VERBATIM)
+add_custom_target(daxo_docs ALL DEPENDS ${daxo_man} ${daxo_changelog})
+install(FILES ${daxo_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${daxo_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)

@@ -19,8 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # M_PI and its kin, which the C library on Linux offers by default.
 set(CMAKE_CXX_FLAGS_INIT "-D_USE_MATH_DEFINES")
 
-# One self-contained program: no compiler runtime DLLs beside it, zlib linked in.
-set(ZLIB_USE_STATIC_LIBS ON)
+# One self-contained program: no compiler runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Test programs run through Wine; a native Windows build needs no emulator.

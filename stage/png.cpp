@@ -1,163 +1,123 @@
 #include "stage/png.h"
 
-#include <zlib.h>
-
-#include <array>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+
+// Only the PNG reader, from memory: less code that outside bytes can reach. Its
+// failure texts stay out, as one of them is written to a shared buffer and the
+// pictures are decoded on two threads.
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 namespace daxo {
 namespace {
 
-constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint32_t kMaxSide = 16384;
 
 uint32_t ReadBe32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
+// The file's layout, checked before the library sees it. The library reads many more
+// kinds (palettes, grey, 16-bit, interlaced) than the game writes, would take a chunk
+// ahead of the header that changes how it reads the rest, and copies from a null
+// buffer on an empty first data chunk; it also sizes its buffers from the header
+// alone. Returns the channels.
+int CheckLayout(const uint8_t* data, size_t size) {
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw std::runtime_error("not a PNG file");
+  if (size < 8 + 12 + 13 || ReadBe32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    throw std::runtime_error("PNG: bad header");
+  const uint8_t* header = data + 16;
+  const uint32_t width = ReadBe32(header), height = ReadBe32(header + 4);
+  const uint8_t depth = header[8], color_type = header[9], interlace = header[12];
+  if (depth != 8 || (color_type != 2 && color_type != 6) || interlace != 0)
+    throw std::runtime_error("PNG: only 8-bit RGB or RGBA, not interlaced");
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) throw std::runtime_error("PNG: bad size");
+  const int channels = color_type == 6 ? 4 : 3;
 
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-  PutBe32(out, static_cast<uint32_t>(body.size()));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), body.begin(), body.end());
-  const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
-  PutBe32(out, static_cast<uint32_t>(crc));
-}
-
-int Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
-}
-
-// Applies (encode) or undoes (decode) one row's filter. `prev` is the previous raw row.
-void Filter(int type, const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t n, int bpp, bool decode) {
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* raw = decode ? out : in;
-    const int a = i >= static_cast<size_t>(bpp) ? raw[i - bpp] : 0;
-    const int b = prev ? prev[i] : 0;
-    const int c = (prev && i >= static_cast<size_t>(bpp)) ? prev[i - bpp] : 0;
-    int pred = 0;
-    switch (type) {
-      case 0: pred = 0; break;
-      case 1: pred = a; break;
-      case 2: pred = b; break;
-      case 3: pred = (a + b) / 2; break;
-      case 4: pred = Paeth(a, b, c); break;
-      default: throw std::runtime_error("PNG: unknown row filter");
+  uint64_t compressed = 0;
+  for (size_t pos = 8;;) {
+    if (size - pos < 12) throw std::runtime_error("PNG: truncated");
+    const uint32_t length = ReadBe32(data + pos);
+    if (length > size - pos - 12) throw std::runtime_error("PNG: truncated chunk");
+    const uint8_t* type = data + pos + 4;
+    pos += 12 + length;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length == 0) throw std::runtime_error("PNG: empty image data chunk");
+      compressed += length;
     }
-    out[i] = static_cast<uint8_t>(decode ? in[i] + pred : in[i] - pred);
+    if (std::memcmp(type, "IEND", 4) == 0) break;
   }
+  // Deflate packs at most 1032 bytes into one; less data than that cannot fill the image.
+  const uint64_t raw = (uint64_t{width} * channels + 1) * height;
+  if (raw / 1032 > compressed) throw std::runtime_error("PNG: too little image data for its size");
+  return channels;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
 }
 
 }  // namespace
 
 Image DecodePng(const uint8_t* data, size_t size) {
-  if (size < 8 || std::memcmp(data, kSignature.data(), 8) != 0) throw std::runtime_error("not a PNG file");
-  size_t pos = 8;
-  uint32_t width = 0, height = 0;
-  int color_type = -1;
-  std::vector<uint8_t> compressed;
-  bool ended = false;
-  while (!ended) {
-    if (pos + 12 > size) throw std::runtime_error("PNG: truncated");
-    const uint32_t length = ReadBe32(data + pos);
-    if (length > size - pos - 12) throw std::runtime_error("PNG: truncated chunk");
-    const uint8_t* type = data + pos + 4;
-    const uint8_t* body = data + pos + 8;
-    if (std::memcmp(type, "IHDR", 4) == 0) {
-      if (length != 13) throw std::runtime_error("PNG: bad header");
-      width = ReadBe32(body);
-      height = ReadBe32(body + 4);
-      color_type = body[9];
-      if (body[8] != 8 || (color_type != 2 && color_type != 6) || body[12] != 0)
-        throw std::runtime_error("PNG: only 8-bit RGB or RGBA, not interlaced");
-      if (width == 0 || height == 0 || width > 16384 || height > 16384) throw std::runtime_error("PNG: bad size");
-    } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      compressed.insert(compressed.end(), body, body + length);
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      ended = true;
-    }
-    pos += 12 + length;
-  }
-  if (color_type < 0) throw std::runtime_error("PNG: no header");
-  const int bpp = color_type == 6 ? 4 : 3;
-  const size_t stride = static_cast<size_t>(width) * bpp;
-  std::vector<uint8_t> raw((stride + 1) * height);
-  uLongf raw_size = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &raw_size, compressed.data(), static_cast<uLong>(compressed.size())) != Z_OK ||
-      raw_size != raw.size())
-    throw std::runtime_error("PNG: damaged image data");
+  const int channels = CheckLayout(data, size);
+  // The library takes an int length; no picture of the game comes near.
+  if (size > static_cast<size_t>(INT32_MAX)) throw std::runtime_error("PNG: file too large");
+  int width = 0, height = 0, in_file = 0;
+  const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &in_file, channels), stbi_image_free);
+  if (!pixels) throw std::runtime_error("PNG: damaged image data");
 
-  Image image(static_cast<int>(width), static_cast<int>(height));
-  std::vector<uint8_t> row(stride), prev(stride);
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* line = raw.data() + y * (stride + 1);
-    Filter(line[0], line + 1, y ? prev.data() : nullptr, row.data(), stride, bpp, true);
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint8_t* p = row.data() + x * bpp;
-      const uint32_t alpha = bpp == 4 ? p[3] : 0;
-      image.at(static_cast<int>(x), static_cast<int>(y)) = (alpha << 24) | Rgb(p[0], p[1], p[2]);
-    }
-    std::swap(row, prev);
+  Image image(width, height);
+  const stbi_uc* p = pixels.get();
+  for (uint32_t& out : image.pixels) {
+    // RGB keeps the alpha byte 0, as the game's pictures need.
+    const uint32_t alpha = channels == 4 ? p[3] : 0;
+    out = (alpha << 24) | Rgb(p[0], p[1], p[2]);
+    p += channels;
   }
   return image;
 }
 
 std::vector<uint8_t> EncodePng(const Image& image, bool with_alpha) {
-  const int bpp = with_alpha ? 4 : 3;
-  const size_t stride = static_cast<size_t>(image.width) * bpp;
-  std::vector<uint8_t> raw;
-  raw.reserve((stride + 1) * image.height);
-  std::vector<uint8_t> row(stride), prev(stride), best(stride), trial(stride);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t v = image.at(x, y);
-      uint8_t* p = row.data() + static_cast<size_t>(x) * bpp;
-      p[0] = static_cast<uint8_t>(v >> 16);
-      p[1] = static_cast<uint8_t>(v >> 8);
-      p[2] = static_cast<uint8_t>(v);
-      if (with_alpha) p[3] = static_cast<uint8_t>(v >> 24);
-    }
-    // Pick the filter with the smallest sum of magnitudes, the usual heuristic.
-    int best_type = 0;
-    uint64_t best_cost = UINT64_MAX;
-    for (int type = 0; type <= 4; ++type) {
-      Filter(type, row.data(), y ? prev.data() : nullptr, trial.data(), stride, bpp, false);
-      uint64_t cost = 0;
-      for (uint8_t b : trial) cost += b < 128 ? b : 256 - b;
-      if (cost < best_cost) {
-        best_cost = cost;
-        best_type = type;
-        best.swap(trial);
-      }
-    }
-    raw.push_back(static_cast<uint8_t>(best_type));
-    raw.insert(raw.end(), best.begin(), best.end());
-    std::swap(row, prev);
+  // What the reader would refuse is not written; it also keeps the library's int sizes small.
+  if (image.width <= 0 || image.height <= 0 || image.width > static_cast<int>(kMaxSide) ||
+      image.height > static_cast<int>(kMaxSide) ||
+      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    throw std::runtime_error("PNG: bad size");
+  const int channels = with_alpha ? 4 : 3;
+  std::vector<uint8_t> raw(image.pixels.size() * channels);
+  uint8_t* p = raw.data();
+  for (const uint32_t v : image.pixels) {
+    p[0] = static_cast<uint8_t>(v >> 16);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v);
+    if (with_alpha) p[3] = static_cast<uint8_t>(v >> 24);
+    p += channels;
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-    throw std::runtime_error("PNG: compression failed");
-  packed.resize(packed_size);
-
-  std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
-  std::vector<uint8_t> header;
-  PutBe32(header, static_cast<uint32_t>(image.width));
-  PutBe32(header, static_cast<uint32_t>(image.height));
-  header.insert(header.end(), {8, static_cast<uint8_t>(with_alpha ? 6 : 2), 0, 0, 0});
-  PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", packed);
-  PutChunk(out, "IEND", {});
+  std::vector<uint8_t> out;
+  if (!stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, channels, raw.data(),
+                              image.width * channels))
+    throw std::runtime_error("PNG: encoding failed");
   return out;
 }
 

@@ -11,7 +11,8 @@
 namespace daxo {
 
 // Decodes an 8-bit RGB (alpha byte 0) or RGBA image. Throws std::runtime_error on
-// anything else or on damaged data.
+// anything else or on damaged data; checksums are not checked, so some damage reads
+// as other pixels.
 Image DecodePng(const uint8_t* data, size_t size);
 
 // Encodes as 8-bit RGB, or RGBA from the top byte when `with_alpha`.

@@ -8,7 +8,7 @@ if(PROGRAM)
   if(NOT status EQUAL 0 OR NOT help MATCHES "\n  --")
     message(FATAL_ERROR "${PROGRAM} --help gave no options")
   endif()
-  # A list splits at semicolons: keep the help text's own apart.
+  # A list splits at semicolons: the help text's own are kept out of the way.
   string(ASCII 1 semicolon)
   string(REPLACE ";" "${semicolon}" help "${help}")
   string(REPLACE "\n" ";" lines "${help}")

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(image.width > 0 && image.height > 0 &&
         image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-  // Encoding tries every row filter at the strongest compression: small pictures only.
+  // Encoding tries every row filter on every row: small pictures only.
   if (image.pixels.size() <= 64 * 64) {
     const std::vector<uint8_t> bytes = daxo::EncodePng(image, true);
     Check(daxo::DecodePng(bytes.data(), bytes.size()) == image);

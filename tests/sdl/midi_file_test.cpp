@@ -105,7 +105,7 @@ TEST(MidiFile, WhatMakesAFileUnplayable) {
   std::mt19937 gen(7);
   for (uint8_t& b : random) b = static_cast<uint8_t>(gen());
   Bytes no_end = good;
-  no_end.resize(no_end.size() - 3);  // cut inside the last message
+  no_end.erase(no_end.end() - 3, no_end.end());  // cut inside the last message
   const struct {
     const char* what;
     Bytes file;

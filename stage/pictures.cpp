@@ -44,7 +44,12 @@ const Pictures& Pictures::BuiltIn() {
     // They are decoded at every start, before the first frame: the largest, the
     // walk strip, on a second thread beside all the others.
     const Entry& largest = Table()[2];
-    std::future<Image> beside = std::async(std::launch::async, decode, std::cref(largest));
+#ifdef __EMSCRIPTEN__
+    constexpr std::launch kBeside = std::launch::deferred;  // the browser build has no threads
+#else
+    constexpr std::launch kBeside = std::launch::async;
+#endif
+    std::future<Image> beside = std::async(kBeside, decode, std::cref(largest));
     Pictures p;
     for (const Entry& e : Table())
       if (&e != &largest) p.*e.image = decode(e);

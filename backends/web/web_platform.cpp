@@ -1,0 +1,172 @@
+#include "backends/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "backends/web/key_codes.h"
+#include "stage/surface.h"
+
+namespace daxo {
+namespace {
+
+// The music device finds its pieces as files; until the pre-rendered music comes,
+// empty stand-ins under this folder let the game open and "play" them.
+constexpr const char* kFolder = "/daxo";
+constexpr const char* kMusicFiles[] = {"TITLE.MID", "GAME.MID"};
+
+constexpr int kPixels = Surface::kWidth * Surface::kHeight;
+
+// clang-format off
+EM_JS(void, daxo_present, (const uint8_t* rgba, int width, int height), {
+  const canvas = Module['canvas'];
+  if (!canvas) return;
+  if (!Module.daxoContext) Module.daxoContext = canvas.getContext('2d', {alpha: false});
+  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module.daxoContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+EM_JS(void, daxo_set_cursor, (int visible), {
+  const canvas = Module['canvas'];
+  if (canvas) canvas.style.cursor = visible ? 'default' : 'none';
+});
+
+EM_JS(int, daxo_play_effect, (const char* name), {
+  const play = Module['daxoPlayEffect'];
+  return play ? (play(UTF8ToString(name)) ? 1 : 0) : 0;
+});
+
+EM_JS(void, daxo_game_ended, (int status), {
+  const ended = Module['daxoGameEnded'];
+  if (ended) ended(status);
+});
+// clang-format on
+
+int16_t ShiftState(const EmscriptenKeyboardEvent& e) {
+  return static_cast<int16_t>((e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0));
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  const int16_t code = WebVirtualKey(std::string_view(e->code));
+  if (code == 255) return EM_FALSE;  // not the game's: the browser keeps it
+  static_cast<WebPlatform*>(user)->QueueKey(type == EMSCRIPTEN_EVENT_KEYDOWN, code, ShiftState(*e));
+  return EM_FALSE;  // the page decides which keys the browser must not act on
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform() : rgba_(static_cast<size_t>(kPixels) * 4), music_(music_player_, {kFolder}) {
+  mkdir(kFolder, 0755);
+  for (const char* name : kMusicFiles) {
+    if (FILE* f = std::fopen((std::string(kFolder) + "/" + name).c_str(), "wb")) std::fclose(f);
+  }
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+}
+
+WebPlatform::~WebPlatform() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+uint32_t WebPlatform::Milliseconds() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+
+void WebPlatform::CreateMainWindow(const Image&, Surface& pic) { pic_ = &pic; }
+
+void WebPlatform::ShowWindow() { Present(); }
+
+void WebPlatform::UnloadWindow() { pic_ = nullptr; }
+
+void WebPlatform::QueueKey(bool down, int16_t code, int16_t shift) { keys_.push_back({down, code, shift}); }
+
+void WebPlatform::ProcessMessages(WindowEvents& events) {
+  while (!keys_.empty()) {
+    const Key k = keys_.front();
+    keys_.pop_front();
+    if (k.down) {
+      events.KeyDown(k.code, k.shift);
+    } else {
+      events.KeyUp(k.code, k.shift);
+    }
+  }
+  if (pic_ && pic_->changed()) Present();
+}
+
+void WebPlatform::Present() {
+  if (!pic_) return;
+  const std::vector<uint32_t>& pixels = pic_->image().pixels;
+  uint8_t* out = rgba_.data();
+  for (int i = 0; i < kPixels; ++i, out += 4) {
+    const uint32_t p = pixels[static_cast<size_t>(i)];
+    out[0] = static_cast<uint8_t>(p >> 16);
+    out[1] = static_cast<uint8_t>(p >> 8);
+    out[2] = static_cast<uint8_t>(p);
+    out[3] = 255;
+  }
+  daxo_present(rgba_.data(), Surface::kWidth, Surface::kHeight);
+  pic_->mark_shown();
+}
+
+void WebPlatform::WaitMessage(uint32_t timeout_ms) {
+  // Key events arrive only while the browser has its turn, so the wait always
+  // yields; it is cut short by nothing, but the frame waits are a few ms long.
+  emscripten_sleep(timeout_ms);
+}
+
+std::string WebPlatform::ProgramFolder() { return kFolder; }
+
+void WebPlatform::ReportError(const std::string& message) { std::fprintf(stderr, "daxo: %s\n", message.c_str()); }
+
+int32_t WebPlatform::ScreenCaps(int index) {
+  switch (index) {
+    case kHorzRes: return Surface::kWidth;
+    case kVertRes: return Surface::kHeight;
+    case kBitsPixel: return 32;
+    default: return 0;
+  }
+}
+
+// One mode, the canvas's own, so the game's mode search finds it at once.
+int32_t WebPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& record) {
+  if (mode_number != 0) return 0;
+  record.dmFields = 0x40000 | 0x80000 | 0x100000;  // bits per pixel, width, height
+  record.dmBitsPerPel = 32;
+  record.dmPelsWidth = Surface::kWidth;
+  record.dmPelsHeight = Surface::kHeight;
+  record.dmDisplayFrequency = 60;
+  record.mode_id = 0;
+  return 1;
+}
+
+int32_t WebPlatform::ShowMouseCursor(bool show) {
+  cursor_count_ += show ? 1 : -1;
+  daxo_set_cursor(cursor_count_ >= 0 ? 1 : 0);
+  return cursor_count_;
+}
+
+bool WebPlatform::PlaySoundFile(const std::string& name, uint32_t) {
+  // The game names its effects with a leading backslash; the page knows them by name.
+  const size_t start = name.find_first_not_of("\\/");
+  if (start == std::string::npos) return false;
+  return daxo_play_effect(name.substr(start).c_str()) != 0;
+}
+
+uint32_t WebPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
+  const uint32_t result = music_.Send(command, answer);
+  if (answer && answer_size > 0 && answer->size() >= answer_size) answer->resize(answer_size - 1);
+  return result;
+}
+
+bool WebPlatform::ExecuteMusicCommand(const std::string& command) {
+  const uint32_t result = music_.Send(command, nullptr);
+  if (result == 0) return true;
+  ReportError("music command \"" + command + "\": " + MusicDevice::ErrorText(result));
+  return false;
+}
+
+void TellPageGameEnded(int status) { daxo_game_ended(status); }
+
+}  // namespace daxo

@@ -56,6 +56,11 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   return EM_FALSE;  // the page decides which keys the browser must not act on
 }
 
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+  static_cast<WebPlatform*>(user)->ReleaseHeldKeys();
+  return EM_FALSE;
+}
+
 }  // namespace
 
 WebPlatform::WebPlatform() : rgba_(static_cast<size_t>(kPixels) * 4), music_(music_player_, {kFolder}) {
@@ -65,11 +70,13 @@ WebPlatform::WebPlatform() : rgba_(static_cast<size_t>(kPixels) * 4), music_(mus
   }
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
 }
 
 WebPlatform::~WebPlatform() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
 uint32_t WebPlatform::Milliseconds() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
@@ -80,7 +87,17 @@ void WebPlatform::ShowWindow() { Present(); }
 
 void WebPlatform::UnloadWindow() { pic_ = nullptr; }
 
-void WebPlatform::QueueKey(bool down, int16_t code, int16_t shift) { keys_.push_back({down, code, shift}); }
+void WebPlatform::QueueKey(bool down, int16_t code, int16_t shift) {
+  if (code < 0 || code >= static_cast<int16_t>(held_.size())) return;
+  held_[static_cast<size_t>(code)] = down;
+  keys_.push_back({down, code, shift});
+}
+
+void WebPlatform::ReleaseHeldKeys() {
+  for (size_t code = 0; code < held_.size(); ++code) {
+    if (held_[code]) QueueKey(false, static_cast<int16_t>(code), 0);
+  }
+}
 
 void WebPlatform::ProcessMessages(WindowEvents& events) {
   while (!keys_.empty()) {

@@ -3,6 +3,7 @@
 // a clock, effects through Web Audio (played by the page), a music device that
 // keeps time without sound for now. The game's own blocking frame loop runs
 // unchanged: the frame wait sleeps through ASYNCIFY and hands the browser its turn.
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -57,6 +58,8 @@ class WebPlatform : public Platform {
 
   // From the page's key handlers.
   void QueueKey(bool down, int16_t code, int16_t shift);
+  // The page lost the keyboard: its key-ups go elsewhere, so every key held is let go.
+  void ReleaseHeldKeys();
 
  private:
   struct Key {
@@ -66,6 +69,7 @@ class WebPlatform : public Platform {
   void Present();
 
   std::deque<Key> keys_;
+  std::bitset<256> held_;  // by key code, as queued
   Surface* pic_ = nullptr;
   std::vector<uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A bytes
   int cursor_count_ = 0;

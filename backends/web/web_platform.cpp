@@ -129,7 +129,8 @@ void WebPlatform::Present() {
 
 void WebPlatform::WaitMessage(uint32_t timeout_ms) {
   // Key events arrive only while the browser has its turn, so the wait always
-  // yields; it is cut short by nothing, but the frame waits are a few ms long.
+  // yields. A key does not cut it short: it is seen at the end of the wait, which
+  // in a match is one frame.
   emscripten_sleep(timeout_ms);
 }
 

@@ -26,10 +26,6 @@ std::string Now() {
   return text;
 }
 
-bool EndsTheRun(const WindowEvent& e) {
-  return e.kind == WindowEvent::Kind::kClose || (e.kind == WindowEvent::Kind::kKeyDown && e.key == kEscape);
-}
-
 }  // namespace
 
 SessionFiles OpenSessionFiles(const Options& options) {
@@ -72,12 +68,12 @@ class Session::Tap : public WindowEvents {
  public:
   Tap(Session& session, WindowEvents& game) : s_(session), game_(game) {}
   void KeyDown(int16_t key_code, int16_t shift) override {
-    if (s_.files_.play && key_code != kEscape) return;
+    if (s_.player_ && key_code != kEscape) return;
     s_.Note({WindowEvent::Kind::kKeyDown, key_code});
     game_.KeyDown(key_code, shift);
   }
   void KeyUp(int16_t key_code, int16_t shift) override {
-    if (s_.files_.play) return;
+    if (s_.player_) return;
     s_.Note({WindowEvent::Kind::kKeyUp, key_code});
     game_.KeyUp(key_code, shift);
   }
@@ -92,7 +88,9 @@ class Session::Tap : public WindowEvents {
 };
 
 Session::Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe)
-    : sys_(system), files_(std::move(files)), describe_(std::move(describe)) {}
+    : sys_(system), files_(std::move(files)), describe_(std::move(describe)) {
+  if (files_.play) player_.emplace(std::move(*files_.play), files_.exit_at_end);
+}
 
 void Session::Attach(Game& game) {
   std::function<void(const std::string&)> before = std::move(game.after_branch);
@@ -114,7 +112,7 @@ void Session::AfterPass(Game& game) {
   }
   calls_ = {};
   // The script's last event has acted: the end, as the replay runner stops there.
-  if (files_.play && files_.exit_at_end && pass_ > files_.play->last_pass()) UnloadAndEnd(game, 0);
+  if (player_ && player_->exit_at_end() && pass_ > player_->script().last_pass()) UnloadAndEnd(game, 0);
 }
 
 void Session::Finish(int status) {
@@ -131,33 +129,9 @@ void Session::Note(const WindowEvent& e) {
 }
 
 void Session::ProcessMessages(WindowEvents& events) {
-  if (files_.play) DeliverScript(events);
+  if (player_) player_->Deliver(pass_, events, [this](const WindowEvent& e) { Note(e); });
   Tap tap(*this, events);
   sys_.ProcessMessages(tap);
-}
-
-void Session::DeliverScript(WindowEvents& events) {
-  const std::vector<ScriptEvent>& script = files_.play->events;
-  while (next_ < script.size() && script[next_].pass <= pass_) {
-    const WindowEvent e = script[next_++].event;
-    if (EndsTheRun(e) && !files_.exit_at_end) {
-      next_ = script.size();  // the watcher, not the recording, decides when to leave
-      break;
-    }
-    if (e.kind == WindowEvent::Kind::kKeyDown && std::find(held_.begin(), held_.end(), e.key) == held_.end())
-      held_.push_back(e.key);
-    if (e.kind == WindowEvent::Kind::kKeyUp) held_.erase(std::remove(held_.begin(), held_.end(), e.key), held_.end());
-    Note(e);
-    daxo::Deliver(e, events);
-  }
-  if (next_ < script.size() || files_.exit_at_end) return;
-  // Past the script's end nobody touches the keys: what it left held is let go,
-  // once its last events have acted.
-  if (release_after_ == 0) release_after_ = pass_;
-  if (pass_ > release_after_) {
-    for (const int16_t key : held_) daxo::Deliver({WindowEvent::Kind::kKeyUp, key}, events);
-    held_.clear();
-  }
 }
 
 void Session::Record(const std::string& line) {

@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "platform/platform.h"
 #include "record/script.h"
+#include "record/script_player.h"
 #include "record/trace.h"
 
 namespace daxo {
@@ -80,7 +81,6 @@ class Session : public Platform {
   void AfterPass(Game& game);
   // An event on its way to the game: written down, and noted if it ends the run.
   void Note(const WindowEvent& e);
-  void DeliverScript(WindowEvents& events);
   void Record(const std::string& line);
   void Trace(const std::string& line);
 
@@ -90,10 +90,7 @@ class Session : public Platform {
   int pass_ = 0;  // passes run so far
   DeviceCalls calls_;
   std::optional<WindowEvent> ending_;  // the Escape or close request that ends the run
-  // Playing: the script's next event, and the keys it holds down.
-  size_t next_ = 0;
-  int release_after_ = 0;  // the pass after which the keys left held are let go; 0: not yet
-  std::vector<int16_t> held_;
+  std::optional<ScriptPlayer> player_;  // while a script stands in for the keyboard
   std::set<std::string> missing_;  // music files already noted as missing
   bool told_ = false, told_trace_ = false;  // a failed write already reported
 };

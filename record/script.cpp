@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cstdio>
 #include <istream>
+#include <iterator>
 #include <map>
-#include <sstream>
+
+#include "platform/words.h"
 
 namespace daxo {
 namespace {
@@ -18,9 +20,7 @@ std::string Lower(std::string s) {
 
 // The event on one line, or the reason it cannot be read; nullopt for a line with no event.
 std::optional<ScriptEvent> ParseLine(const std::string& line, std::string& error) {
-  std::istringstream words(line);
-  std::vector<std::string> w;
-  for (std::string t; words >> t;) w.push_back(t);
+  const std::vector<std::string> w = SplitWords(line);
   if (w.empty() || w[0][0] == '#') return std::nullopt;
   const auto pass = ParseWhole(w[0]);
   if (!pass || *pass < 1 || *pass > 1000000000) {
@@ -109,31 +109,46 @@ std::string ScriptLine(int pass, const WindowEvent& e) {
   return line + "\n";
 }
 
-Script ParseScript(std::istream& in, const std::string& name) {
+std::optional<Script> ReadScript(std::string_view text, const std::string& name, std::string& error) {
   Script script;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    // getline stops at the end of the input, not a newline: this line has none.
-    const bool unterminated = in.eof();
+  int number = 0;
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = text.find('\n', start);
+    // The text ends without a newline: this line was perhaps cut short.
+    const bool unterminated = newline == std::string_view::npos;
+    std::string line(text.substr(start, unterminated ? std::string_view::npos : newline - start));
+    start = unterminated ? text.size() : newline + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string where = name + ":" + std::to_string(number) + ": ";
-    std::string error;
-    const std::optional<ScriptEvent> e = ParseLine(line, error);
-    if (!error.empty()) {
+    std::string wrong;
+    const std::optional<ScriptEvent> e = ParseLine(line, wrong);
+    if (!wrong.empty()) {
       if (unterminated) {
-        script.warning = where + "the last line is cut short and left out: " + error;
+        script.warning = where + "the last line is cut short and left out: " + wrong;
         break;
       }
-      throw ScriptError(where + error);
+      error = where + wrong;
+      return std::nullopt;
     }
     if (!e) continue;
-    if (e->pass < script.last_pass())
-      throw ScriptError(where + "pass " + std::to_string(e->pass) + " comes after pass " +
-                        std::to_string(script.last_pass()) + "; passes must not go backwards");
+    if (e->pass < script.last_pass()) {
+      error = where + "pass " + std::to_string(e->pass) + " comes after pass " + std::to_string(script.last_pass()) +
+              "; passes must not go backwards";
+      return std::nullopt;
+    }
     script.events.push_back(*e);
   }
-  if (in.bad()) throw ScriptError(name + ": cannot read the script");
   return script;
+}
+
+Script ParseScript(std::istream& in, const std::string& name) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw ScriptError(name + ": cannot read the script");
+  std::string error;
+  std::optional<Script> script = ReadScript(text, name, error);
+  if (!script) throw ScriptError(error);
+  return std::move(*script);
 }
 
 }  // namespace daxo

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -34,7 +35,11 @@ struct Script {
 };
 
 // Reads a whole script; `name` is the file's name in messages ("replay.txt:7: ...").
+// Throws ScriptError.
 Script ParseScript(std::istream& in, const std::string& name);
+// The same from the script's text, for callers without exceptions: nullopt, with the
+// message in `error`, where ParseScript throws.
+std::optional<Script> ReadScript(std::string_view text, const std::string& name, std::string& error);
 
 // A whole decimal number, the whole text and nothing else; nullopt if not.
 std::optional<long long> ParseWhole(const std::string& text);

@@ -2,17 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <sstream>
+#include "platform/words.h"
 
 namespace daxo {
 namespace {
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 bool IsFile(const std::string& path) {
   struct stat st {};
@@ -35,7 +28,7 @@ std::string MusicDevice::Find(const std::string& name) const {
 
 uint32_t MusicDevice::Send(const std::string& command, std::string* answer) {
   if (answer) answer->clear();
-  const std::vector<std::string> w = Words(command);
+  const std::vector<std::string> w = SplitWords(command);
   if (w.empty()) return mci_error::kUnrecognizedCommand;
   const std::string& verb = w[0];
 

@@ -1,7 +1,6 @@
 #include "backends/virtual/virtual_platform.h"
 
-#include <sstream>
-
+#include "platform/words.h"
 #include "stage/surface.h"
 
 namespace daxo {
@@ -14,13 +13,6 @@ constexpr uint32_t kErrFileNotFound = 275;
 constexpr uint32_t kErrAliasInUse = 289;
 
 constexpr uint32_t kModeFields = 0x40000 | 0x80000 | 0x100000;  // bits per pixel, width, height
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 }  // namespace
 
@@ -101,7 +93,7 @@ bool VirtualPlatform::ExecuteMusicCommand(const std::string& command) {
 }
 
 uint32_t VirtualPlatform::MusicCommand(const std::string& command, std::string* answer) {
-  const std::vector<std::string> w = Words(command);
+  const std::vector<std::string> w = SplitWords(command);
   if (answer) answer->clear();
   if (w.size() == 4 && w[0] == "open" && w[2] == "alias" && w[3] == "bgm") {
     if (music_open_) return kErrAliasInUse;

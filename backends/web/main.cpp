@@ -1,19 +1,61 @@
-// DAXO in the browser: the page loads this, and the game runs until Escape.
+// DAXO in the browser: the page loads this, and the game runs until Escape. The page
+// may pass a recording to play and a pass to stop at (see page_options.h).
 #include <cstdio>
-#include <exception>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "backends/web/page_options.h"
 #include "backends/web/web_platform.h"
 #include "core/frame_loop.h"
 
-int main() {
-  int status = 1;
-  try {
-    daxo::WebPlatform sys;
-    daxo::Game game(sys, daxo::Pictures::BuiltIn());
-    status = daxo::RunForm1(game);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "daxo: %s\n", e.what());
+namespace {
+
+// The recording's text, or nullopt with `error` set.
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open the recording";
+    return std::nullopt;
   }
-  daxo::TellPageGameEnded(status);
+  std::string text;
+  char chunk[16384];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  return text;
+}
+
+// Ends before any frame, telling the page why.
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "daxo: %s\n", message.c_str());
+  daxo::TellPageGameEnded(2, message);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<daxo::PageOptions> options =
+      daxo::ParsePageOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) return Refuse(error);
+
+  daxo::WebPlatform sys;
+  if (!options->play.empty()) {
+    const std::string name = options->play.substr(options->play.find_last_of('/') + 1);
+    const std::optional<std::string> text = ReadFile(options->play, error);
+    std::optional<daxo::Script> script;
+    if (text) script = daxo::ReadScript(*text, name, error);
+    if (!script) return Refuse(text ? error : name + ": " + error);
+    if (!script->warning.empty()) std::fprintf(stderr, "daxo: warning: %s\n", script->warning.c_str());
+    sys.Play(daxo::ScriptPlayer(std::move(*script), false));
+  }
+  sys.PauseAt(options->pause_at);
+
+  daxo::Game game(sys, daxo::Pictures::BuiltIn());
+  game.after_branch = [&sys, &game](const std::string&) { sys.PassDone(game.state.MODE); };
+  // Escape ends the program in the platform; the loop itself never returns.
+  const int status = daxo::RunForm1(game);
+  daxo::TellPageGameEnded(status, status == 0 ? "" : "the game stopped with an error");
   return status;
 }

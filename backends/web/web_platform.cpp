@@ -8,17 +8,23 @@
 #include <string_view>
 
 #include "backends/web/key_codes.h"
+#include "core/keyboard.h"
 #include "stage/surface.h"
 
 namespace daxo {
 namespace {
 
-// The music device finds its pieces as files; until the pre-rendered music comes,
-// empty stand-ins under this folder let the game open and "play" them.
+// The music device finds its pieces as files. The page plays them from the music
+// rendered at build time, so empty stand-ins under this folder are all it needs here.
 constexpr const char* kFolder = "/daxo";
 constexpr const char* kMusicFiles[] = {"TITLE.MID", "GAME.MID"};
 
 constexpr int kPixels = Surface::kWidth * Surface::kHeight;
+// How often a hidden page, or a paused one, looks again.
+constexpr uint32_t kIdleLookMs = 100;
+
+// What the page's music player is asked (daxoMusic in index.html).
+enum MusicOp { kLoad = 0, kUnload, kPlay, kPlaying, kStop, kRewind };
 
 // clang-format off
 EM_JS(void, daxo_present, (const uint8_t* rgba, int width, int height), {
@@ -27,6 +33,8 @@ EM_JS(void, daxo_present, (const uint8_t* rgba, int width, int height), {
   if (!Module.daxoContext) Module.daxoContext = canvas.getContext('2d', {alpha: false});
   const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   Module.daxoContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+  const shown = Module['daxoPresented'];
+  if (shown) shown();
 });
 
 EM_JS(void, daxo_set_cursor, (int visible), {
@@ -39,9 +47,23 @@ EM_JS(int, daxo_play_effect, (const char* name), {
   return play ? (play(UTF8ToString(name)) ? 1 : 0) : 0;
 });
 
-EM_JS(void, daxo_game_ended, (int status), {
+EM_JS(int, daxo_music, (int op, const char* name), {
+  const music = Module['daxoMusic'];
+  return music ? music(op, name ? UTF8ToString(name) : "") : 0;
+});
+
+EM_JS(void, daxo_pass_done, (int pass, const char* mode, int paused), {
+  const done = Module['daxoPassDone'];
+  if (done) done(pass, UTF8ToString(mode), paused !== 0);
+});
+
+EM_JS(int, daxo_page_hidden, (), {
+  return typeof document !== 'undefined' && document.hidden ? 1 : 0;
+});
+
+EM_JS(void, daxo_game_ended, (int status, const char* message), {
   const ended = Module['daxoGameEnded'];
-  if (ended) ended(status);
+  if (ended) ended(status, UTF8ToString(message));
 });
 // clang-format on
 
@@ -61,7 +83,25 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
   return EM_FALSE;
 }
 
+// "/daxo/TITLE.MID" -> "TITLE": the page's name for the piece.
+std::string PieceName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
 }  // namespace
+
+// The page answers every piece the game opens, even one whose sound did not arrive:
+// it then "plays" in silence, so the game runs the same with sound and without.
+bool PageMusicPlayer::Load(const std::string& path) { return daxo_music(kLoad, PieceName(path).c_str()) != 0; }
+void PageMusicPlayer::Unload() { daxo_music(kUnload, nullptr); }
+bool PageMusicPlayer::Play() { return daxo_music(kPlay, nullptr) != 0; }
+bool PageMusicPlayer::Playing() { return daxo_music(kPlaying, nullptr) != 0; }
+void PageMusicPlayer::Stop() { daxo_music(kStop, nullptr); }
+void PageMusicPlayer::Rewind() { daxo_music(kRewind, nullptr); }
 
 WebPlatform::WebPlatform() : rgba_(static_cast<size_t>(kPixels) * 4), music_(music_player_, {kFolder}) {
   mkdir(kFolder, 0755);
@@ -87,6 +127,12 @@ void WebPlatform::ShowWindow() { Present(); }
 
 void WebPlatform::UnloadWindow() { pic_ = nullptr; }
 
+void WebPlatform::EndProcess(int status) {
+  TellPageGameEnded(status, "");
+  // The page stays; the program and everything on its stack end here.
+  emscripten_force_exit(status);
+}
+
 void WebPlatform::QueueKey(bool down, int16_t code, int16_t shift) {
   if (code < 0 || code >= static_cast<int16_t>(held_.size())) return;
   held_[static_cast<size_t>(code)] = down;
@@ -100,9 +146,12 @@ void WebPlatform::ReleaseHeldKeys() {
 }
 
 void WebPlatform::ProcessMessages(WindowEvents& events) {
+  if (player_) player_->Deliver(passes_, events);
   while (!keys_.empty()) {
     const Key k = keys_.front();
     keys_.pop_front();
+    // While a recording plays, the player's own keys act only to leave.
+    if (player_ && !(k.down && k.code == kEscape)) continue;
     if (k.down) {
       events.KeyDown(k.code, k.shift);
     } else {
@@ -110,6 +159,22 @@ void WebPlatform::ProcessMessages(WindowEvents& events) {
     }
   }
   if (pic_ && pic_->changed()) Present();
+}
+
+bool WebPlatform::EscapeWaiting() const {
+  for (const Key& k : keys_)
+    if (k.down && k.code == kEscape) return true;
+  return false;
+}
+
+void WebPlatform::PassDone(const std::string& mode) {
+  ++passes_;
+  const bool pause = passes_ == pause_at_;
+  daxo_pass_done(passes_, mode.c_str(), pause ? 1 : 0);
+  if (!pause) return;
+  // The frame as the branch of this pass left it, as the replay runner writes it.
+  Present();
+  while (!EscapeWaiting()) emscripten_sleep(kIdleLookMs);
 }
 
 void WebPlatform::Present() {
@@ -132,6 +197,10 @@ void WebPlatform::WaitMessage(uint32_t timeout_ms) {
   // yields. A key does not cut it short: it is seen at the end of the wait, which
   // in a match is one frame.
   emscripten_sleep(timeout_ms);
+  // A hidden page pauses the game. The frame wait measures from the end of the last
+  // pass, so coming back runs one pass at once and then keeps time: no burst of
+  // frames to catch up.
+  while (daxo_page_hidden()) emscripten_sleep(kIdleLookMs);
 }
 
 std::string WebPlatform::ProgramFolder() { return kFolder; }
@@ -185,6 +254,6 @@ bool WebPlatform::ExecuteMusicCommand(const std::string& command) {
   return false;
 }
 
-void TellPageGameEnded(int status) { daxo_game_ended(status); }
+void TellPageGameEnded(int status, const std::string& message) { daxo_game_ended(status, message.c_str()); }
 
 }  // namespace daxo

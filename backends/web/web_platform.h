@@ -1,33 +1,31 @@
 #pragma once
-// The browser's platform: a canvas the surface is copied to, keys from the page,
-// a clock, effects through Web Audio (played by the page), a music device that
-// keeps time without sound for now. The game's own blocking frame loop runs
+// The browser's platform: a canvas the surface is copied to, keys from the page, a
+// clock, and sound through Web Audio (played by the page: the effects, and the music
+// pre-rendered from the same pieces). The game's own blocking frame loop runs
 // unchanged: the frame wait sleeps through ASYNCIFY and hands the browser its turn.
 #include <bitset>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/music_device.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
+#include "record/script_player.h"
 
 namespace daxo {
 
-// A piece "plays" from Play until it is stopped: no sound yet, but the game's
-// music commands and its looping behave as with a real piece.
-class SilentMusicPlayer : public MusicPlayer {
+// The page plays the piece; this asks it, one piece at a time.
+class PageMusicPlayer : public MusicPlayer {
  public:
-  bool Load(const std::string&) override { return loaded_ = true; }
-  void Unload() override { loaded_ = playing_ = false; }
-  bool Play() override { return playing_ = loaded_; }
-  bool Playing() override { return playing_; }
-  void Stop() override { playing_ = false; }
-  void Rewind() override {}
-
- private:
-  bool loaded_ = false, playing_ = false;
+  bool Load(const std::string& path) override;
+  void Unload() override;
+  bool Play() override;
+  bool Playing() override;
+  void Stop() override;
+  void Rewind() override;
 };
 
 class WebPlatform : public Platform {
@@ -43,7 +41,7 @@ class WebPlatform : public Platform {
   void UnloadWindow() override;
   void ProcessMessages(WindowEvents& events) override;
   void WaitMessage(uint32_t timeout_ms) override;
-  [[noreturn]] void EndProcess(int status) override { throw ProcessExit{status}; }
+  [[noreturn]] void EndProcess(int status) override;
   bool AnotherInstanceRunning() override { return false; }  // each page is a game of its own
   std::string ProgramFolder() override;
   void ReportError(const std::string& message) override;
@@ -56,6 +54,13 @@ class WebPlatform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
 
+  // A recording stands in for the keyboard; only Escape still comes from the player.
+  void Play(ScriptPlayer player) { player_.emplace(std::move(player)); }
+  // After pass `pass` the frame stays on the canvas and the game waits, until Escape.
+  void PauseAt(int pass) { pause_at_ = pass; }
+  // After every pass of the frame loop, with the mode the game is in.
+  void PassDone(const std::string& mode);
+
   // From the page's key handlers.
   void QueueKey(bool down, int16_t code, int16_t shift);
   // The page lost the keyboard: its key-ups go elsewhere, so every key held is let go.
@@ -67,18 +72,22 @@ class WebPlatform : public Platform {
     int16_t code, shift;
   };
   void Present();
+  bool EscapeWaiting() const;
 
   std::deque<Key> keys_;
   std::bitset<256> held_;  // by key code, as queued
   Surface* pic_ = nullptr;
   std::vector<uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A bytes
   int cursor_count_ = 0;
-  SilentMusicPlayer music_player_;
+  int passes_ = 0;
+  int pause_at_ = 0;  // 0: never
+  std::optional<ScriptPlayer> player_;
+  PageMusicPlayer music_player_;
   MusicDevice music_;
   FixedSeedRandom random_;
 };
 
-// Tells the page the game has ended, with its exit status.
-void TellPageGameEnded(int status);
+// Tells the page the game has ended, with its exit status and what went wrong, if anything.
+void TellPageGameEnded(int status, const std::string& message);
 
 }  // namespace daxo

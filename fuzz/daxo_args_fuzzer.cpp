@@ -1,13 +1,26 @@
-// The command line of `daxo`. Whatever it holds, the answer is either options to
-// play with, which go together, or an exit with its text.
+// The command line of `daxo`, and the options the browser page passes from its
+// address. Whatever they hold, the answer is either options to play with, which go
+// together, or an exit with its text.
 #include <cstdlib>
 #include <string_view>
 
 #include "app/options.h"
+#include "backends/web/page_options.h"
 #include "fuzz/arguments.h"
+
+namespace {
+
+void CheckPageOptions(const std::vector<std::string>& args) {
+  std::string error;
+  const std::optional<daxo::PageOptions> page = daxo::ParsePageOptions(args, error);
+  if (page ? !error.empty() || page->pause_at < 0 : error.empty()) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> args = daxo::fuzz::Arguments(data, size);
+  CheckPageOptions(args);
   const std::vector<std::string_view> views(args.begin(), args.end());
   const daxo::app::Command c = daxo::app::ParseCommandLine(views);
   if (c.exit_status) {

@@ -1,6 +1,6 @@
 // The browser build in headless Chromium, held to daxo-replay: the page shows the same
 // frames pixel for pixel, starts a match on a key, sounds once a key allows it, ends on
-// Escape, keeps the game's pace and stays small. scripts/test-web builds everything and
+// Escape, stands still while hidden, keeps the game's pace and stays small. scripts/test-web builds everything and
 // runs this:
 //   node tests/web/page_test.mjs --site build-web/site --replay build/daxo-replay \
 //        --findings build-web-test/findings [--chromium /usr/bin/chromium] [--only NAME,...]
@@ -355,12 +355,12 @@ const checks = [
     }, {
       beforeLoad: async page => {
         const cdp = await page.createCDPSession();
-        cdp.on('Network.responseReceived', e => sizes.set(e.requestId, {url: e.response.url, bytes: 0}));
-        cdp.on('Network.loadingFinished', e => {
-          const entry = sizes.get(e.requestId) ?? {url: '?', bytes: 0};
-          entry.bytes = e.encodedDataLength;
-          sizes.set(e.requestId, entry);
-        });
+        // A streamed file (the music's audio element) may still be open when the page
+        // goes quiet: what has arrived so far counts, the whole once it has finished.
+        const entry = id => sizes.get(id) ?? sizes.set(id, {url: '?', bytes: 0}).get(id);
+        cdp.on('Network.responseReceived', e => { entry(e.requestId).url = e.response.url; });
+        cdp.on('Network.dataReceived', e => { entry(e.requestId).bytes += e.encodedDataLength; });
+        cdp.on('Network.loadingFinished', e => { entry(e.requestId).bytes = e.encodedDataLength; });
         await cdp.send('Network.enable');
         await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
       },
@@ -467,6 +467,41 @@ const checks = [
     const after = (await daxoState(page)).pass;
     if (after !== state.pass) throw new Fail(`the game has ended, yet daxo.pass goes on (${state.pass} -> ${after})`);
     return `Escape ends the game: status 0 (${JSON.stringify(ended.message)}), #ended shows "${text}"`;
+  })],
+
+  // A page in a hidden tab stands still, sound and all; back in view it goes on at
+  // its pace. A catch-up burst after 1.5 s away would be some 90 passes at once.
+  ['hidden page', async () => withPage('', async page => {
+    await waitForTitle(page, 'hidden page');
+    await tap(page, 'Space');
+    await waitForMatch(page, 'hidden page');
+    await until(15000, async () => (await daxoState(page)).music === 'GAME', 200);
+    const other = await page.browserContext().newPage();
+    await other.bringToFront();
+    if (!await until(3000, () => page.evaluate(() => document.hidden), 100)) {
+      throw new Fail('the browser never hides the page behind another tab');
+    }
+    await sleep(300);
+    const away = await daxoState(page);
+    await sleep(1500);
+    const still = await daxoState(page);
+    if (still.pass !== away.pass) throw new Fail(`hidden, the game goes on (daxo.pass ${away.pass} -> ${still.pass})`);
+    if (still.music !== null || still.audioState !== 'suspended') {
+      throw new Fail(`hidden, the sound goes on (music ${still.music}, audio ${still.audioState})`);
+    }
+    await page.bringToFront();
+    await until(3000, () => page.evaluate(() => !document.hidden), 50);
+    const back = await daxoState(page);
+    await sleep(500);
+    const after = await daxoState(page);
+    const passes = after.pass - back.pass;
+    if (passes > 45) throw new Fail(`back in view, ${passes} passes ran in 0.5 s: a burst to catch up`);
+    if (passes < 1) throw new Fail('back in view, the game stays still');
+    const music = await until(5000, async () => (await daxoState(page)).music, 100);
+    if (!music) throw new Fail('back in view, the music stays silent');
+    await other.close();
+    return `hidden 1.5 s: daxo.pass stays at ${still.pass}, music and audio paused; ` +
+           `back: ${passes} passes in 0.5 s, music ${music} again`;
   })],
 
   // Two windows of 3 s: the match's start, when its music arrives, is printed; the

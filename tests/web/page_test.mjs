@@ -358,9 +358,12 @@ const checks = [
         // A streamed file (the music's audio element) may still be open when the page
         // goes quiet: what has arrived so far counts, the whole once it has finished.
         const entry = id => sizes.get(id) ?? sizes.set(id, {url: '?', bytes: 0}).get(id);
-        cdp.on('Network.responseReceived', e => { entry(e.requestId).url = e.response.url; });
-        cdp.on('Network.dataReceived', e => { entry(e.requestId).bytes += e.encodedDataLength; });
-        cdp.on('Network.loadingFinished', e => { entry(e.requestId).bytes = e.encodedDataLength; });
+        cdp.on('Network.responseReceived', e => {
+          // A blob: URL is the page reading what it already fetched: nothing travels.
+          if (/^(blob|data):/.test(e.response.url)) sizes.delete(e.requestId); else entry(e.requestId).url = e.response.url;
+        });
+        cdp.on('Network.dataReceived', e => { if (sizes.has(e.requestId)) entry(e.requestId).bytes += e.encodedDataLength; });
+        cdp.on('Network.loadingFinished', e => { if (sizes.has(e.requestId)) entry(e.requestId).bytes = e.encodedDataLength; });
         await cdp.send('Network.enable');
         await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
       },
@@ -467,6 +470,34 @@ const checks = [
     const after = (await daxoState(page)).pass;
     if (after !== state.pass) throw new Fail(`the game has ended, yet daxo.pass goes on (${state.pass} -> ${after})`);
     return `Escape ends the game: status 0 (${JSON.stringify(ended.message)}), #ended shows "${text}"`;
+  })],
+
+  // A piece that ends starts again from its beginning after the pause the desktop
+  // game leaves, two seconds; the title's piece is sent to its last half second.
+  ['music loop', async () => withPage('', async page => {
+    await waitForTitle(page, 'music loop');
+    await page.mouse.click(320, 240);  // allows sound; the title wants a key to start a match
+    if (!await until(10000, async () => (await daxoState(page)).music === 'TITLE', 100)) {
+      throw new Fail(`after a click on the title the music is ${(await daxoState(page)).music}, not TITLE`);
+    }
+    const length = await page.evaluate(() => {
+      const element = window.daxo.pieces.TITLE;
+      element.currentTime = element.duration - 0.5;
+      return element.duration;
+    });
+    if (!await until(5000, async () => (await daxoState(page)).music === null, 20)) {
+      throw new Fail('the title piece, sent to its end, does not end');
+    }
+    const ended = Date.now();
+    if (!await until(8000, async () => (await daxoState(page)).music === 'TITLE', 20)) {
+      throw new Fail('the title piece does not start again after its end');
+    }
+    const pause = (Date.now() - ended) / 1000;
+    const at = await page.evaluate(() => window.daxo.pieces.TITLE.currentTime);
+    if (pause < 1.5) throw new Fail(`the piece starts again ${pause.toFixed(2)} s after its end, not after a pause of 2 s`);
+    if (at > 5) throw new Fail(`the piece starts again at ${at.toFixed(1)} s, not from its beginning`);
+    if ((await daxoState(page)).mode !== 'TITLE') throw new Fail('the click started a match');
+    return `TITLE (${length.toFixed(1)} s) ends, and starts again from its beginning ${pause.toFixed(1)} s later`;
   })],
 
   // A page in a hidden tab stands still, sound and all; back in view it goes on at

@@ -481,7 +481,7 @@ const checks = [
       throw new Fail(`after a click on the title the music is ${(await daxoState(page)).music}, not TITLE`);
     }
     const length = await page.evaluate(() => {
-      const element = window.daxo.pieces.TITLE;
+      const element = window.daxo.player;
       element.currentTime = element.duration - 0.5;
       return element.duration;
     });
@@ -493,7 +493,7 @@ const checks = [
       throw new Fail('the title piece does not start again after its end');
     }
     const pause = (Date.now() - ended) / 1000;
-    const at = await page.evaluate(() => window.daxo.pieces.TITLE.currentTime);
+    const at = await page.evaluate(() => window.daxo.player.currentTime);
     if (pause < 1.5) throw new Fail(`the piece starts again ${pause.toFixed(2)} s after its end, not after a pause of 2 s`);
     if (at > 5) throw new Fail(`the piece starts again at ${at.toFixed(1)} s, not from its beginning`);
     if ((await daxoState(page)).mode !== 'TITLE') throw new Fail('the click started a match');

@@ -1,7 +1,7 @@
 // DAXO in the browser: the page loads this, and the game runs until Escape. The page
 // may pass a recording to play and a pass to stop at (see page_options.h).
 #include <cstdio>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -7,23 +7,10 @@
 
 #include "backends/web/page_options.h"
 #include "backends/web/web_platform.h"
+#include "backends/web/whole_file.h"
 #include "core/frame_loop.h"
 
 namespace {
-
-// The recording's text, or nullopt with `error` set.
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot open the recording";
-    return std::nullopt;
-  }
-  std::string text;
-  char chunk[16384];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-  std::fclose(f);
-  return text;
-}
 
 // Ends before any frame, telling the page why.
 int Refuse(const std::string& message) {
@@ -43,10 +30,10 @@ int main(int argc, char** argv) {
   daxo::WebPlatform sys;
   if (!options->play.empty()) {
     const std::string name = options->play.substr(options->play.find_last_of('/') + 1);
-    const std::optional<std::string> text = ReadFile(options->play, error);
-    std::optional<daxo::Script> script;
-    if (text) script = daxo::ReadScript(*text, name, error);
-    if (!script) return Refuse(text ? error : name + ": " + error);
+    const std::optional<std::string> text = daxo::ReadWholeFile(options->play);
+    if (!text) return Refuse(name + ": cannot open the recording");
+    std::optional<daxo::Script> script = daxo::ReadScript(*text, name, error);
+    if (!script) return Refuse(error);
     if (!script->warning.empty()) std::fprintf(stderr, "daxo: warning: %s\n", script->warning.c_str());
     sys.Play(daxo::ScriptPlayer(std::move(*script), false));
   }

@@ -22,6 +22,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The rest need windows.h first.
 #include <shellapi.h>
 
 namespace {

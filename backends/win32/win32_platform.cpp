@@ -28,6 +28,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The rest need windows.h first.
 #include <imm.h>
 #include <mmsystem.h>
 

@@ -14,9 +14,9 @@ struct Options {
   // A window (true) or full screen (false) for this run; unset: as remembered.
   std::optional<bool> window;
   std::string record;  // the key events that reach the game, written as a key script here
-  std::string trace;   // the game state after every pass, written here
+  std::string trace;  // the game state after every pass, written here
   bool force = false;  // the two above may replace files that exist
-  std::string play;    // a key script shown in place of the keyboard
+  std::string play;  // a key script shown in place of the keyboard
   bool exit_at_end = false;  // ... and the program ends after its last event
 };
 
@@ -32,7 +32,7 @@ struct Command {
 // One option of the table. An option with a `value` takes one argument, as
 // `--name VALUE` or `--name=VALUE`; `apply` records it, or ends the command.
 struct OptionSpec {
-  std::string_view name;   // with its dashes: "--stats"
+  std::string_view name;  // with its dashes: "--stats"
   std::string_view value;  // its argument's name in the usage ("FILE"); empty: none
   std::string_view help;
   void (*apply)(Command& command, std::string_view value);

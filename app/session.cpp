@@ -150,8 +150,8 @@ void Session::Trace(const std::string& line) {
 
 int32_t Session::ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) {
   if (files_.trace)
-    calls_.display.push_back("change " + std::to_string(record.dmPelsWidth) + "x" + std::to_string(record.dmPelsHeight) +
-                             "x" + std::to_string(record.dmBitsPerPel));
+    calls_.display.push_back("change " + std::to_string(record.dmPelsWidth) + "x" +
+                             std::to_string(record.dmPelsHeight) + "x" + std::to_string(record.dmBitsPerPel));
   return sys_.ChangeDisplayMode(record, flags);
 }
 

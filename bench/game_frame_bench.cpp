@@ -23,7 +23,7 @@ GameState BusiestMatch() {
   s.MODE = "GAME";
   s.WAITMS = 15;
   s.HP1 = s.HP2 = 90;  // both overlays, no end of match
-  s.Y1 = 100;          // one fighter in the air, one standing
+  s.Y1 = 100;  // one fighter in the air, one standing
   s.JUMP1 = 1;
   s.Y2 = 250;
   // Five missiles a side, mid-flight: they move and are drawn, none leaves or hits.

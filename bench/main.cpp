@@ -46,8 +46,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       char ratio[16] = "", alone[16] = "", target[24] = "";
       if (e.ratio > 0) std::snprintf(ratio, sizeof ratio, "%.2f", e.ratio);
       if (alone_us > 0) std::snprintf(alone, sizeof alone, "%.2f", e.us / alone_us);
-      if (e.target > 0)
-        std::snprintf(target, sizeof target, "%.1f %s", e.target, e.ratio <= e.target ? "ok" : "MISS");
+      if (e.target > 0) std::snprintf(target, sizeof target, "%.1f %s", e.target, e.ratio <= e.target ? "ok" : "MISS");
       std::printf("%-30s %10.1f %9s %9s %10s\n", name.c_str(), e.us, ratio, alone, target);
     }
     std::fflush(stdout);

@@ -74,15 +74,19 @@ void PaintMatch(Scene& s, float y1, float y2) {
 // The reset copies back only what was painted since the last one; here everything was.
 void BM_BackgroundReset(benchmark::State& state) {
   Scene& s = TheScene();
-  RunFrames(state, 0, [&] { s.surface.ResetBackground(); },
-            [&] { s.surface.PaintPicture({&s.strip, 0, 0, Extent{640, 480}, SourceRect{0, 0, 160, 120}, SRCCOPY}); });
+  RunFrames(
+      state, 0, [&] { s.surface.ResetBackground(); },
+      [&] {
+        s.surface.PaintPicture({&s.strip, 0, 0, Extent{640, 480}, SourceRect{0, 0, 160, 120}, SRCCOPY});
+      });
 }
 BENCHMARK(BM_BackgroundReset)->UseManualTime();
 
 // The reset as a match frame starts it: only the last frame's paints are copied back.
 void BM_BackgroundResetAfterMatch(benchmark::State& state) {
   Scene& s = TheScene();
-  RunFrames(state, 0, [&] { s.surface.ResetBackground(); }, [&] { PaintMatch(s, 250, 250); });
+  RunFrames(
+      state, 0, [&] { s.surface.ResetBackground(); }, [&] { PaintMatch(s, 250, 250); });
 }
 BENCHMARK(BM_BackgroundResetAfterMatch)->UseManualTime();
 
@@ -136,8 +140,8 @@ BENCHMARK(BM_PartFighters)->Arg(0)->Arg(1)->UseManualTime();
 void BM_PartMissilesOverlays(benchmark::State& state) {
   RunPart(state, [](Surface& pic, Scene& s) {
     for (int i = 0; i < 10; ++i)
-      pic.PaintPicture({&s.missile, 80.0f + 48.0f * static_cast<float>(i), 190.0f + 17.3f * static_cast<float>(i),
-                        {}, {}, SRCCOPY});
+      pic.PaintPicture(
+          {&s.missile, 80.0f + 48.0f * static_cast<float>(i), 190.0f + 17.3f * static_cast<float>(i), {}, {}, SRCCOPY});
     pic.PaintPicture({&s.overlay, 0, 30, {}, {}, SRCAND});
     pic.PaintPicture({&s.overlay, 440, 380, {}, {}, SRCAND});
   });

@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "core/match.h"
-#include "core/title.h"
 #include "core/display_mode.h"
+#include "core/match.h"
 #include "core/sound.h"
+#include "core/title.h"
 
 namespace daxo {
 

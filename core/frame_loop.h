@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "core/game_state.h"
+#include "core/window.h"
 #include "platform/platform.h"
 #include "stage/pictures.h"
-#include "core/window.h"
 
 namespace daxo {
 

@@ -13,8 +13,7 @@ struct KeyFlag {
 
 // In the order the letters are compared.
 constexpr KeyFlag kKeys[] = {
-    {'Q', 1, 0}, {'A', 1, 1}, {'Z', 1, 2}, {'S', 1, 3},
-    {'O', 2, 0}, {'J', 2, 1}, {'K', 2, 2}, {'M', 2, 3},
+    {'Q', 1, 0}, {'A', 1, 1}, {'Z', 1, 2}, {'S', 1, 3}, {'O', 2, 0}, {'J', 2, 1}, {'K', 2, 2}, {'M', 2, 3},
 };
 
 void SetKeyFlag(GameState& s, int16_t key_code, bool held) {

@@ -9,9 +9,7 @@ constexpr uint32_t kSndAsyncNoDefault = 3;
 constexpr uint32_t kStatusAnswerSize = 80;
 }  // namespace
 
-void PlayWav(Game& g, const std::string& name) {
-  g.sys.PlaySoundFile(name, kSndAsyncNoDefault);
-}
+void PlayWav(Game& g, const std::string& name) { g.sys.PlaySoundFile(name, kSndAsyncNoDefault); }
 
 void BgmCtl(Game& g, int16_t code) {
   GameState& s = g.state;
@@ -42,8 +40,7 @@ void BgmCtl(Game& g, int16_t code) {
       sys.ExecuteMusicCommand("play bgm notify");
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -6,8 +6,8 @@ namespace daxo {
 namespace {
 
 // XInput's button bits.
-constexpr uint16_t kXDpadUp = 0x0001, kXLeftShoulder = 0x0100, kXRightShoulder = 0x0200, kXA = 0x1000,
-                   kXB = 0x2000, kXX = 0x4000, kXY = 0x8000;
+constexpr uint16_t kXDpadUp = 0x0001, kXLeftShoulder = 0x0100, kXRightShoulder = 0x0200, kXA = 0x1000, kXB = 0x2000,
+                   kXX = 0x4000, kXY = 0x8000;
 constexpr uint16_t kXKnown = kXDpadUp | kXLeftShoulder | kXRightShoulder | kXA | kXB | kXX | kXY;
 
 }  // namespace

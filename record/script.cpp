@@ -63,8 +63,8 @@ std::optional<long long> ParseWhole(const std::string& text) {
 std::optional<int16_t> ParseKey(const std::string& token) {
   if (token.size() == 1 && std::isalpha(static_cast<unsigned char>(token[0])))
     return static_cast<int16_t>(std::toupper(static_cast<unsigned char>(token[0])));
-  static const std::map<std::string, int16_t> named = {
-      {"esc", 27}, {"space", 32}, {"enter", 13}, {"shift", 16}, {"ctrl", 17}, {"alt", 18}};
+  static const std::map<std::string, int16_t> named = {{"esc", 27},   {"space", 32}, {"enter", 13},
+                                                       {"shift", 16}, {"ctrl", 17},  {"alt", 18}};
   const std::string lower = Lower(token);
   if (const auto it = named.find(lower); it != named.end()) return it->second;
   if (lower.size() >= 2 && lower[0] == 'f' && std::isdigit(static_cast<unsigned char>(lower[1]))) {

@@ -13,8 +13,8 @@ namespace daxo {
 
 // What the game asked of the devices since the last line.
 struct DeviceCalls {
-  std::vector<std::string> wav;      // the names given for effects
-  std::vector<std::string> mci;      // the music commands' exact texts
+  std::vector<std::string> wav;  // the names given for effects
+  std::vector<std::string> mci;  // the music commands' exact texts
   std::vector<std::string> display;  // "change WxHxB", "cursor hide", "cursor show"
 };
 

@@ -9,7 +9,7 @@ namespace daxo {
 
 struct KeyEvent {
   bool down = false;
-  int16_t code = 0;   // the game's key code (18 Alt, 13 Enter)
+  int16_t code = 0;  // the game's key code (18 Alt, 13 Enter)
   int16_t shift = 0;  // the shift state it came with
   bool operator==(const KeyEvent&) const = default;
 };
@@ -33,10 +33,10 @@ class AltEnter {
 
  private:
   KeyEvent waiting_alt_{};
-  bool alt_waiting_ = false;    // an Alt key-down held back
+  bool alt_waiting_ = false;  // an Alt key-down held back
   bool alt_swallowed_ = false;  // its Alt+Enter happened: its key-up goes nowhere too
   bool alt_delivered_ = false;  // it went through with another key: its repeats and key-up follow
-  bool enter_switched_ = false; // the Enter held down switched: its key-up goes nowhere
+  bool enter_switched_ = false;  // the Enter held down switched: its key-up goes nowhere
 };
 
 }  // namespace daxo

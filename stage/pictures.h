@@ -10,7 +10,7 @@ namespace daxo {
 
 struct Pictures {
   Image background;  // the stage of `Pic`
-  Image icon;        // the window icon, 32 x 32, with transparency in the top byte
+  Image icon;  // the window icon, 32 x 32, with transparency in the top byte
   Image DAXO_A, DAXO_L, TIT, TIT_M, WIN1, WIN2, DRAW, SIKA, MIS, MIS2, baku, LIFE;
 
   // Decoded on first use and kept for the life of the process.

@@ -28,8 +28,8 @@ class StageScaler {
 
  private:
   std::vector<uint16_t> columns_;  // the stage column of each screen column, for columns_width_
-  std::vector<uint16_t> runs_;     // how many screen columns each stage column takes
-  int wide_ = 0;                   // the stage columns written four wide
+  std::vector<uint16_t> runs_;  // how many screen columns each stage column takes
+  int wide_ = 0;  // the stage columns written four wide
   int columns_width_ = 0;
 };
 

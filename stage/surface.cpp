@@ -40,14 +40,14 @@ int64_t ToLength(float v) { return Bounded(std::round(static_cast<double>(v))); 
 // (nearest pixel, rounded down), where j counts from the index that receives the
 // source's first pixel: d - dest for a positive size, dest - 1 - d for a negative one.
 struct Axis {
-  int first = 0;          // first destination index inside the surface
-  int count = 0;          // destination indices inside the surface
-  bool mirror = false;    // source indices fall as destination indices rise
+  int first = 0;  // first destination index inside the surface
+  int count = 0;  // destination indices inside the surface
+  bool mirror = false;  // source indices fall as destination indices rise
   bool unscaled = false;  // one source pixel per destination pixel
   int src = 0, src_size = 0;
   int64_t span = 0;
   int64_t j0 = 0;  // the smallest j inside the surface (the last index when mirrored)
-  int start = 0;   // unscaled: the source index for `first`
+  int start = 0;  // unscaled: the source index for `first`
 
   int Unscaled(int k) const { return mirror ? start - k : start + k; }
 };
@@ -271,8 +271,8 @@ void Surface::PaintPicture(const Paint& request) {
   if (request.op != SRCCOPY && request.op != SRCAND && request.op != SRCINVERT)
     throw std::invalid_argument("paint: unknown raster operation");
   const Image& pic = *request.picture;
-  const SourceRect src = request.source.value_or(
-      SourceRect{0, 0, static_cast<float>(pic.width), static_cast<float>(pic.height)});
+  const SourceRect src =
+      request.source.value_or(SourceRect{0, 0, static_cast<float>(pic.width), static_cast<float>(pic.height)});
   const int64_t sx = ToPixel(src.x), sy = ToPixel(src.y);
   const int64_t sw = ToLength(src.width), sh = ToLength(src.height);
   if (sx < 0 || sy < 0 || sw < 0 || sh < 0 || sx + sw > pic.width || sy + sh > pic.height)

@@ -10,8 +10,8 @@ namespace daxo {
 
 // The three raster operations, by their classic ternary codes.
 enum class RasterOp : uint32_t {
-  SRCCOPY = 0xCC0020,    // S
-  SRCAND = 0x8800C6,     // D AND S
+  SRCCOPY = 0xCC0020,  // S
+  SRCAND = 0x8800C6,  // D AND S
   SRCINVERT = 0x660046,  // D XOR S
 };
 using enum RasterOp;

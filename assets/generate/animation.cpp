@@ -24,9 +24,7 @@ const std::vector<uint32_t> kPalette = {
     0xA9B5BA, 0xC3CDD1, 0xD9E0E2, 0x404448, 0x6A6E72, 0x94989B, 0xBEC1C3, 0xEDEFEF,
 };
 
-double TreeLine(double x) {
-  return kHorizon - 4 - 5 * Fbm(x / 7.0, 0.5, 201, 3) - 3 * std::sin(x / 23.0 + 1);
-}
+double TreeLine(double x) { return kHorizon - 4 - 5 * Fbm(x / 7.0, 0.5, 201, 3) - 3 * std::sin(x / 23.0 + 1); }
 double HillLine(double x) { return kHorizon - 9 - 9 * Fbm(x / 40.0, 1.5, 203, 3); }
 
 Color Scene(double x, double y) {
@@ -69,7 +67,8 @@ double BellShade(Vec p, double px) {  // px: one pixel in fighter units
   // Face: two square eyes, a wide mouth, the seam below it; all fade out when
   // they would be smaller than a pixel.
   // The face sits high, so the closing banner lands on bare metal below it.
-  const double eye = std::min(SdBox(p, {-0.07, 0.172}, {0.026, 0.028}, 0.008), SdBox(p, {0.07, 0.172}, {0.026, 0.028}, 0.008));
+  const double eye =
+      std::min(SdBox(p, {-0.07, 0.172}, {0.026, 0.028}, 0.008), SdBox(p, {0.07, 0.172}, {0.026, 0.028}, 0.008));
   const double mouth = SdBox(p, {0, 0.272}, {0.15, 0.04}, 0.012);
   const double seam = std::abs(p.y - (0.37 + 0.03 * z)) - 0.004;
   const double fade = Smoothstep(0.5, 2.5, 0.06 / px);
@@ -133,7 +132,9 @@ void PaintFrame(Canvas& c, int left, double size, double phase) {
     parts.push_back(Limb(knee, ankle, 0.04, 0.9));
     parts.push_back(Ball(knee, 0.055, 0.9));
     const Vec toe{side * 0.21, 0.965 - lift};
-    parts.push_back({[=](Vec p) { return SdBox(p, toe, {0.085, 0.032}, 0.03); },
+    parts.push_back({[=](Vec p) {
+                       return SdBox(p, toe, {0.085, 0.032}, 0.03);
+                     },
                      [=](Vec p, double) { return Metal(0, (p.y - toe.y) * 12, 0.8) * 0.9; }});
   }
   parts.push_back({BellSdf, BellShade});

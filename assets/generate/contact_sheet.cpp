@@ -104,8 +104,8 @@ int Place(Canvas& c, const std::vector<Named>& pictures, const std::string& name
 daxo::Image MakeContactSheet(const std::vector<Named>& pictures) {
   constexpr int kGap = 16, kW = 1368;
   const int strip_rows = 4, per_row = 8;
-  const int height = kGap + (kLabelH + 480) + kGap + (kLabelH + 100) + kGap + kLabelH +
-                     strip_rows * (120 + kLabelH) + kGap;
+  const int height =
+      kGap + (kLabelH + 480) + kGap + (kLabelH + 100) + kGap + kLabelH + strip_rows * (120 + kLabelH) + kGap;
   Canvas c(kW, height, kPaper);
   int y = kGap;
   Place(c, pictures, "background", kGap, y, 1);

@@ -26,9 +26,8 @@ daxo::Image MakeMissile() {
   constexpr int kW = 50, kH = 30, kShades = 24;
   // Navy night to white-hot blue, in 24 shades; the named blues fall on shades exactly.
   const double n = kShades - 1;
-  const std::vector<std::pair<double, uint32_t>> stops = {{0, 0x04070C},      {5 / n, 0x0F1D38},
-                                                          {11 / n, 0x2D5B99}, {16 / n, 0x598CCF},
-                                                          {20 / n, 0x9CB9E2}, {1, 0xCCDCF0}};
+  const std::vector<std::pair<double, uint32_t>> stops = {{0, 0x04070C},      {5 / n, 0x0F1D38},  {11 / n, 0x2D5B99},
+                                                          {16 / n, 0x598CCF}, {20 / n, 0x9CB9E2}, {1, 0xCCDCF0}};
   std::vector<uint32_t> shades;
   for (int i = 0; i < kShades; ++i) shades.push_back(Pack(Ramp(stops, static_cast<double>(i) / (kShades - 1))));
   daxo::Image mis(kW, kH);
@@ -51,7 +50,8 @@ daxo::Image MakeMissile() {
       const double puff = SdSegment(p, {2.2, 9.5}, {3.3, 9.5}) - 2.6;
       glow = std::max(glow, puff < 0 ? Mix(0.78, 0.5, Clamp01((puff + 2.6) / 2.6)) : 0.33 * std::exp(-puff / 1.3));
       // Faint sparks between them.
-      glow = std::max(glow, 0.2 * std::exp(-std::abs(p.y - 9.5) / 1.1) * Smoothstep(5, 13, p.x) * Smoothstep(16, 12, p.x));
+      glow =
+          std::max(glow, 0.2 * std::exp(-std::abs(p.y - 9.5) / 1.1) * Smoothstep(5, 13, p.x) * Smoothstep(16, 12, p.x));
       // The night behind: a whisper of grain.
       glow = std::max(glow, Hash01(x, y, 77) * 0.035);
       mis.at(x, y) = shades[static_cast<size_t>(std::lround(Clamp01(glow) * (kShades - 1)))];
@@ -73,12 +73,12 @@ daxo::Image MakeRedMissile(const daxo::Image& mis) {
 
 daxo::Image MakeExplosion() {
   constexpr int kSize = 100;
-  const std::vector<uint32_t> palette = {0xFFFFFF, 0xFFFFF7, 0xFFF7F7, 0xFFF2A8, 0xF7FC5B, 0xF8E12F, 0xFFCC24,
-                                         0xFFB81D, 0xFFA018, 0xFF7A1A, 0xFF5A1E, 0xFF3920, 0xFF1A0F, 0xFF8A80,
-                                         0xFFC5C5, 0xFFE4E4};
+  const std::vector<uint32_t> palette = {0xFFFFFF, 0xFFFFF7, 0xFFF7F7, 0xFFF2A8, 0xF7FC5B, 0xF8E12F,
+                                         0xFFCC24, 0xFFB81D, 0xFFA018, 0xFF7A1A, 0xFF5A1E, 0xFF3920,
+                                         0xFF1A0F, 0xFF8A80, 0xFFC5C5, 0xFFE4E4};
   const std::vector<std::pair<double, uint32_t>> stops = {
-      {0, 0xFFFFF7}, {0.16, 0xFFF7F7}, {0.26, 0xFFF2A8}, {0.36, 0xF7FC5B}, {0.46, 0xF8E12F},
-      {0.56, 0xFFB81D}, {0.64, 0xFFA018}, {0.72, 0xFF5A1E}, {0.8, 0xFF3920}, {0.88, 0xFF1A0F},
+      {0, 0xFFFFF7},    {0.16, 0xFFF7F7}, {0.26, 0xFFF2A8}, {0.36, 0xF7FC5B}, {0.46, 0xF8E12F},
+      {0.56, 0xFFB81D}, {0.64, 0xFFA018}, {0.72, 0xFF5A1E}, {0.8, 0xFF3920},  {0.88, 0xFF1A0F},
       {0.93, 0xFF8A80}, {0.97, 0xFFC5C5}, {1, 0xFFFFFF}};
   Canvas c(kSize, kSize, Hex(0xFFFFFF));
   c.Shade([&](int x, int y) {

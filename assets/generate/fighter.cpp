@@ -13,8 +13,8 @@ namespace art {
 namespace {
 
 constexpr int kW = 192, kH = 303;
-constexpr double kAxis = 62;     // the bell's axis; its back is off the left edge
-constexpr double kTop = 8;       // top of the dome
+constexpr double kAxis = 62;  // the bell's axis; its back is off the left edge
+constexpr double kTop = 8;  // top of the dome
 constexpr double kBottom = 206;  // the rim's back edge; the front edge hangs lower
 
 // Half width of the bell at height y: a round dome flaring into a wide lip.
@@ -126,8 +126,8 @@ daxo::Image MakeFighterSheet() {
   std::vector<Part> parts;
   // A shoe: a wedge from the heel to a rounded toe, with a flat sole.
   auto shoe = [](double heel, double toe, double top) {
-    const std::vector<Vec> outline{{heel, top + 4}, {heel + 14, top}, {toe - 22, top + 2}, {toe, top + 11},
-                                   {toe, 297}, {heel, 297}};
+    const std::vector<Vec> outline{{heel, top + 4}, {heel + 14, top}, {toe - 22, top + 2},
+                                   {toe, top + 11}, {toe, 297},       {heel, 297}};
     return [outline](Vec p) { return SdPolygon(p, outline) - 3; };
   };
   // The far leg, behind everything: mostly hidden, only its foot shows.
@@ -135,7 +135,12 @@ daxo::Image MakeFighterSheet() {
   const auto back_foot = shoe(-40, 58, 276);
   parts.push_back({[=](Vec p) { return back_shin.Sdf(p); }, [=](Vec p) { return back_shin.Shade(p); }, 0.55});
   parts.push_back({back_foot, [=](Vec p) { return BevelShade(back_foot, p, 6); }, 0.6});
-  parts.push_back({[=](Vec p) { return SdCircle(p, {22, 274}, 12); }, [=](Vec p) { return BallShade(p, {22, 274}, 12); },
+  parts.push_back({[=](Vec p) {
+                     return SdCircle(p, {22, 274}, 12);
+                   },
+                   [=](Vec p) {
+                     return BallShade(p, {22, 274}, 12);
+                   },
                    0.55});
   // The near leg: thigh forward to the knee, shin back to the ankle, flat foot.
   const Vec hip{110, 198}, knee{152, 242}, ankle{134, 276};

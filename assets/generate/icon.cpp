@@ -36,10 +36,10 @@ daxo::Image MakeIcon() {
       const bool edge = !Inside(x - 1, y) || !Inside(x + 1, y) || !Inside(x, y - 1) || !Inside(x, y + 1);
       const double u = (x + 0.5 - 16) / HalfWidth(y + 0.5);
       uint32_t c = kLight;
-      if (u > 0.45) c = kDark;                               // the shaded side
+      if (u > 0.45) c = kDark;  // the shaded side
       if (u > -0.62 && u < -0.36 && y >= 5 && y <= 27) c = kWhite;  // the highlight stripe
-      if (y == 23) c = kDark;                                 // the seam
-      if (y == 28) c = kDark;                                 // the lip
+      if (y == 23) c = kDark;  // the seam
+      if (y == 28) c = kDark;  // the lip
       if ((x >= 11 && x <= 13 && y >= 9 && y <= 11) || (x >= 18 && x <= 20 && y >= 9 && y <= 11)) c = kBlack;
       if (x >= 10 && x <= 21 && y >= 15 && y <= 18) c = kBlack;  // the mouth
       if (edge) c = kBlack;

@@ -31,8 +31,8 @@ std::vector<Glyph> Lettering() {
   // D: the stem and one fat bowl.
   g[0].strokes = {{{0, 0}, {0, 55}}, Bezier({0, 0}, {58, -6}, {60, 62}, {0, 55})};
   // A: a round-topped tent with a low bar.
-  g[1].strokes = {CatmullRom({{0, 55}, {15, 24}, {32, 0}}), CatmullRom({{32, 0}, {49, 26}, {64, 55}}),
-                  {{12, 46}, {52, 45}}};
+  g[1].strokes = {
+      CatmullRom({{0, 55}, {15, 24}, {32, 0}}), CatmullRom({{32, 0}, {49, 26}, {64, 55}}), {{12, 46}, {52, 45}}};
   // X: two crossing swashes, slightly bowed.
   g[2].strokes = {CatmullRom({{0, 0}, {24, 26}, {50, 55}}), CatmullRom({{50, 0}, {27, 27}, {-1, 55}})};
   // O: a fat ring, a touch taller than wide.

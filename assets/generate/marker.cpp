@@ -74,7 +74,8 @@ daxo::Image DrawMarker(int width, int height, std::vector<MarkerStroke> strokes,
       const Vec dir = Normalized(path[std::min(i + 1, path.size() - 1)] - path[i ? i - 1 : 0]);
       // The hand wanders a little, and the pen presses harder where it lands.
       const double wobble = (ValueNoise(along / 14, k * 7.3, seed) - 0.5) * 1.6;
-      const double press = 1 + 0.09 * Smoothstep(5, 0, along) + (ValueNoise(along / 20, k * 3.1, seed + 1) - 0.5) * 0.14;
+      const double press =
+          1 + 0.09 * Smoothstep(5, 0, along) + (ValueNoise(along / 20, k * 3.1, seed + 1) - 0.5) * 0.14;
       const double taper = Mix(1, s.end_width, total > 0 ? along / total : 0);
       line.points.push_back(path[i] + Perp(dir) * wobble);
       line.radii.push_back(radius * s.weight * press * taper);

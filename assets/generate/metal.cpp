@@ -16,10 +16,8 @@ double Metal(double nx, double ny, double nz) {
   // sides a dark shape (the far side of the room) paints the long stripes that
   // make a bell look like metal.
   double env;
-  if (ry < 0)
-    env = Mix(0.5, 0.85, Smoothstep(0.0, -0.8, ry));
-  else
-    env = Mix(0.12, 0.38, Smoothstep(0.05, 0.7, ry));
+  if (ry < 0) env = Mix(0.5, 0.85, Smoothstep(0.0, -0.8, ry));
+  else env = Mix(0.12, 0.38, Smoothstep(0.05, 0.7, ry));
   env *= 1 - 0.5 * std::exp(-std::pow((rx - 0.55) / 0.22, 2));
   env *= 1 - 0.3 * std::exp(-std::pow((rx + 0.9) / 0.25, 2));
   const double hx = lx, hy = ly, hz = lz + 1;  // half vector of light and view

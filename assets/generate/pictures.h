@@ -7,25 +7,25 @@
 
 namespace art {
 
-daxo::Image MakeBackground();    // the stage: sky, clouds, field
+daxo::Image MakeBackground();  // the stage: sky, clouds, field
 daxo::Image MakeFighterSheet();  // DAXO_L: side view and its mask
-daxo::Image MakeWalkStrip();     // DAXO_A: the walk towards the viewer
-daxo::Image MakeIcon();          // the window icon, with opacity in the top byte
+daxo::Image MakeWalkStrip();  // DAXO_A: the walk towards the viewer
+daxo::Image MakeIcon();  // the window icon, with opacity in the top byte
 
 struct Title {
   daxo::Image image;  // TIT
-  daxo::Image mask;   // TIT_M
+  daxo::Image mask;  // TIT_M
 };
 Title MakeTitle();
 
 daxo::Image MakeWinBanner(int player);  // WIN1, WIN2
-daxo::Image MakeDrawBanner();           // DRAW
-daxo::Image MakePinchCaption();         // SIKA
+daxo::Image MakeDrawBanner();  // DRAW
+daxo::Image MakePinchCaption();  // SIKA
 
-daxo::Image MakeMissile();                          // MIS
+daxo::Image MakeMissile();  // MIS
 daxo::Image MakeRedMissile(const daxo::Image& mis);  // MIS2, from MIS
-daxo::Image MakeExplosion();                        // baku
-daxo::Image MakeLifeColours();                      // LIFE
+daxo::Image MakeExplosion();  // baku
+daxo::Image MakeLifeColours();  // LIFE
 
 struct Named {
   std::string name;  // the file name without ".png"

@@ -110,8 +110,7 @@ std::vector<Vec> CatmullRom(const std::vector<Vec>& c, double step) {
     const int n = std::max(1, static_cast<int>(std::ceil(Length(p2 - p1) / step)));
     for (int k = 0; k < n; ++k) {
       const double t = static_cast<double>(k) / n, t2 = t * t, t3 = t2 * t;
-      out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
-                     (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+      out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
                     0.5);
     }
   }
@@ -130,9 +129,7 @@ std::vector<Vec> Bezier(Vec p0, Vec p1, Vec p2, Vec p3, double step) {
   return out;
 }
 
-double Mask::Sample(int x, int y) const {
-  return (x < 0 || y < 0 || x >= width || y >= height) ? 0 : at(x, y);
-}
+double Mask::Sample(int x, int y) const { return (x < 0 || y < 0 || x >= width || y >= height) ? 0 : at(x, y); }
 
 Mask Mask::FromSdf(int w, int h, const Sdf& sdf, double x0, double y0, double x1, double y1) {
   Mask m(w, h);
@@ -148,7 +145,8 @@ Mask Mask::FromSdf(int w, int h, const Sdf& sdf, double x0, double y0, double x1
 Mask Mask::FromStroke(int w, int h, const Stroke& s) {
   double x0, y0, x1, y1;
   s.Bounds(&x0, &y0, &x1, &y1);
-  return FromSdf(w, h, [&s](Vec p) { return s.Distance(p); }, x0, y0, x1, y1);
+  return FromSdf(
+      w, h, [&s](Vec p) { return s.Distance(p); }, x0, y0, x1, y1);
 }
 
 void Mask::Union(const Mask& m) {

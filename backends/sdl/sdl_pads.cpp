@@ -96,8 +96,7 @@ bool SdlPads::Handle(const SDL_Event& e, WindowEvents& events) {
       Deliver(pads_.Update(it->first, Held(it->second)), events);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

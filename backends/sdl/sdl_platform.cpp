@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 
 #include <SDL_mixer.h>
@@ -31,8 +31,7 @@ constexpr Uint32 kWindowFill = 0x000000;  // where the stage does not cover the 
 
 // The shift-state argument of the key events: 1 Shift, 2 Ctrl, 4 Alt.
 int16_t ShiftState(Uint16 mod) {
-  return static_cast<int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |
-                              ((mod & KMOD_ALT) ? 4 : 0));
+  return static_cast<int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) | ((mod & KMOD_ALT) ? 4 : 0));
 }
 
 }  // namespace
@@ -154,21 +153,15 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
   while (video_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_KEYDOWN:  // automatic repeats arrive as further key-downs
-      case SDL_KEYUP:
-        DeliverKey(e, events);
-        break;
-      case SDL_QUIT:
-        events.CloseRequested();
-        break;
+      case SDL_KEYUP: DeliverKey(e, events); break;
+      case SDL_QUIT: events.CloseRequested(); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.CloseRequested();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
           exposed_ = true;
         break;
-      default:
-        pads_.Handle(e, events);
-        break;
+      default: pads_.Handle(e, events); break;
     }
   }
   if (window_ && pic_ && (pic_->changed() || exposed_)) Present();
@@ -287,8 +280,8 @@ bool SdlPlatform::PresentInMemory() {
   SDL_Rect stage{fit.x, fit.y, fit.w, fit.h};
   if (exposed_) {
     // Only a new or uncovered window needs the plain fill around the stage.
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF,
-                                             kWindowFill & 0xFF));
+    SDL_FillRect(target, nullptr,
+                 SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF, kWindowFill & 0xFF));
   }
   if (fit.w == Surface::kWidth && fit.h == Surface::kHeight) {
     SDL_BlitSurface(frame_, nullptr, target, &stage);

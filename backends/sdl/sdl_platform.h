@@ -12,8 +12,8 @@
 
 #include "backends/sdl/instance_lock.h"
 #include "backends/sdl/music_device.h"
-#include "backends/sdl/sdl_pads.h"
 #include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_pads.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 #include "stage/alt_enter.h"
@@ -95,9 +95,9 @@ class SdlPlatform : public Platform {
   SDL_Texture* whole_texture_ = nullptr;  // the stage enlarged by a whole factor
   int whole_factor_ = 0;
   bool looked_ = false;  // the display was just read, with nothing sent since
-  bool quiet_ = false;   // ... or slept on, and nothing came
+  bool quiet_ = false;  // ... or slept on, and nothing came
   int cursor_count_ = 0;
-  bool fullscreen_ = false;      // the game's display mode is chosen
+  bool fullscreen_ = false;  // the game's display mode is chosen
   SDL_DisplayMode game_mode_{};  // ... and this is it
   SdlPads pads_;
   std::unique_ptr<SdlAudio> audio_;

@@ -6,12 +6,11 @@
 namespace daxo {
 
 const std::vector<std::string> kKnownSoundFonts = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",       // 6 MB
-    "/usr/share/sounds/sf2/default-GM.sf2",     // whatever the system chose
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",  // 6 MB
+    "/usr/share/sounds/sf2/default-GM.sf2",  // whatever the system chose
     "/usr/share/sounds/sf3/default-GM.sf3",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",     // 141 MB
-    "/usr/share/soundfonts/default.sf2",
-    "/usr/share/soundfonts/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",  // 141 MB
+    "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
 };
 
 std::vector<std::string> SoundFontCandidates(const char* chosen, const std::vector<std::string>& known) {

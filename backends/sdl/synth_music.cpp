@@ -117,8 +117,9 @@ void SynthMusic::LoaderThread(std::vector<std::string> fonts) {
       report_(line);
     }
     if (fonts.empty())
-      report_("no General MIDI soundfont found; the music stays silent (install timgm6mb-soundfont, "
-              "or name a .sf2 file in DAXO_SOUNDFONT)");
+      report_(
+          "no General MIDI soundfont found; the music stays silent (install timgm6mb-soundfont, "
+          "or name a .sf2 file in DAXO_SOUNDFONT)");
     font_state_.store(loaded ? FontState::kLoaded : FontState::kNone, std::memory_order_release);
   }
 

@@ -83,9 +83,9 @@ class SynthMusic : public MusicPlayer {
   // What the frame loop asked for; the sound card looks at it once a buffer.
   std::mutex mutex_;
   std::shared_ptr<Piece> piece_;
-  uint64_t run_ = 0;          // a new run plays the piece from its beginning
+  uint64_t run_ = 0;  // a new run plays the piece from its beginning
   bool playing_ = false;
-  uint64_t silence_ = 0;      // a stop cuts off the sound
+  uint64_t silence_ = 0;  // a stop cuts off the sound
   uint64_t finished_run_ = ~uint64_t{0};  // the run the sound card heard to its end
 
   // The frame loop's own: pieces read before, by path, so the same file is read once.

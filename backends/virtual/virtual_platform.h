@@ -3,10 +3,10 @@
 // window events, a simulated display and simulated sound devices, and a record of
 // every sound, music and display call. It serves the replay runner and the tests.
 #include <deque>
-#include "platform/random_source.h"
 #include <set>
 #include <string>
 #include <vector>
+#include "platform/random_source.h"
 
 #include "platform/platform.h"
 

@@ -105,8 +105,9 @@ int main() {
         daxo::app::SaveSettings(settings_path, daxo::app::Settings{windowed});
       });
       daxo::app::Session session(sys, std::move(files), [&sys] {
-        return std::vector<std::string>{std::string("display: Windows, ") + (sys.windowed() ? "in a window" : "full screen"),
-                                        "sound: the system's wave player and MIDI sequencer"};
+        return std::vector<std::string>{
+            std::string("display: Windows, ") + (sys.windowed() ? "in a window" : "full screen"),
+            "sound: the system's wave player and MIDI sequencer"};
       });
       daxo::Game game(session, daxo::Pictures::BuiltIn());
       if (command.options.stats) {

@@ -6,9 +6,7 @@ namespace {
 constexpr char kOpen[] = "open ";
 constexpr char kAlias[] = " alias ";
 
-bool IsBareName(const std::string& name) {
-  return !name.empty() && name.find_first_of("\\/:\"") == std::string::npos;
-}
+bool IsBareName(const std::string& name) { return !name.empty() && name.find_first_of("\\/:\"") == std::string::npos; }
 
 }  // namespace
 
@@ -29,8 +27,6 @@ std::string ResolveOpenCommand(const std::string& command, const std::string& pr
   return kOpen + ("\"" + path + "\"") + command.substr(alias);
 }
 
-bool FailureLog::FirstTime(const std::string& command, uint32_t error) {
-  return seen_.emplace(command, error).second;
-}
+bool FailureLog::FirstTime(const std::string& command, uint32_t error) { return seen_.emplace(command, error).second; }
 
 }  // namespace daxo::win32

@@ -267,8 +267,7 @@ struct Win32Platform::State {
     if (!window) return;
     const LONG_PTR visible = GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>(windowed ? WS_OVERLAPPEDWINDOW : WS_POPUP) | visible);
-    const RECT r = windowed ? WindowedRect()
-                            : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT r = windowed ? WindowedRect() : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     InvalidateRect(window, nullptr, FALSE);
@@ -289,8 +288,8 @@ struct Win32Platform::State {
     if (result == DISP_CHANGE_SUCCESSFUL) {
       DEVMODEA now{};
       now.dmSize = sizeof(now);
-      const bool away = have_desktop && EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now) &&
-                        !SameMode(now, desktop);
+      const bool away =
+          have_desktop && EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now) && !SameMode(now, desktop);
       g_changed_display = away ? &desktop : nullptr;
       FitToScreen();
     }
@@ -338,8 +337,8 @@ struct Win32Platform::State {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool alt_held = (lparam & (LPARAM{1} << 29)) != 0;  // the system's word, posted keys too
         const bool repeat = down && (lparam & (LPARAM{1} << 30)) != 0;
-        const KeyOutcome out = alt_enter.Key(
-            {down, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()}, alt_held, repeat);
+        const KeyOutcome out =
+            alt_enter.Key({down, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()}, alt_held, repeat);
         for (int i = 0; i < out.count; ++i) {
           const KeyEvent& e = out.keys[static_cast<size_t>(i)];
           if (e.down) {
@@ -354,9 +353,7 @@ struct Win32Platform::State {
         if (message == WM_SYSKEYDOWN && wparam == VK_F4) break;
         return 0;
       }
-      case WM_KILLFOCUS:
-        ReleaseHeldKeys();
-        break;
+      case WM_KILLFOCUS: ReleaseHeldKeys(); break;
       case WM_ACTIVATEAPP:  // another program's window comes to the front
         if (!wparam) ReleaseHeldKeys();
         break;
@@ -366,19 +363,13 @@ struct Win32Platform::State {
       case WM_CLOSE:  // the game decides; the window is not destroyed here
         Queue({QueuedEvent::Kind::kClose});
         return 0;
-      case WM_DISPLAYCHANGE:
-        FitToScreen();
-        return 0;
+      case WM_DISPLAYCHANGE: FitToScreen(); return 0;
       case WM_SIZE:  // the player resized the window: the stage fills it anew
         InvalidateRect(window, nullptr, FALSE);
         break;
-      case WM_ERASEBKGND:
-        return 1;  // painted with the stage
-      case WM_PAINT:
-        Paint();
-        return 0;
-      default:
-        break;
+      case WM_ERASEBKGND: return 1;  // painted with the stage
+      case WM_PAINT: Paint(); return 0;
+      default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
   }
@@ -490,8 +481,9 @@ void Win32Platform::CreateMainWindow(const Image& icon, Surface& pic) {
     if (!RegisterClassExA(&wc)) throw std::runtime_error("cannot register the window class");
   }
   // Hidden until shown: a second copy that ends at once never appears.
-  s_->window = CreateWindowExA(0, kWindowClass, kTitle, s_->windowed ? WS_OVERLAPPEDWINDOW : WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+  s_->window = CreateWindowExA(0, kWindowClass, kTitle, s_->windowed ? WS_OVERLAPPEDWINDOW : WS_POPUP, 0, 0,
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
+                               nullptr);
   if (!s_->window) throw std::runtime_error("cannot create the window");
   SetWindowLongPtrA(s_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s_.get()));
   // No input method on this window: with one, letters arrive as "being composed"
@@ -625,8 +617,7 @@ bool Win32Platform::PlaySoundFile(const std::string& name, uint32_t flags) {
 uint32_t Win32Platform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   const std::string text = win32::ResolveOpenCommand(command, s_->Folder(), FileExists);
   std::vector<char> buffer(answer_size + 1, '\0');
-  const MCIERROR error =
-      mciSendStringA(text.c_str(), answer_size ? buffer.data() : nullptr, answer_size, nullptr);
+  const MCIERROR error = mciSendStringA(text.c_str(), answer_size ? buffer.data() : nullptr, answer_size, nullptr);
   if (answer) *answer = buffer.data();
   return error;
 }

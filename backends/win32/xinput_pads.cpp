@@ -51,8 +51,7 @@ XInputLibrary::~XInputLibrary() {
 bool XInputLibrary::Read(int user, XInputState& state) const {
   if (!get_state_ || user < 0 || user >= XInputPolling::kUsers) return false;
   XInputStateRecord record{};
-  if (reinterpret_cast<GetStateFunction>(get_state_)(static_cast<DWORD>(user), &record) != ERROR_SUCCESS)
-    return false;
+  if (reinterpret_cast<GetStateFunction>(get_state_)(static_cast<DWORD>(user), &record) != ERROR_SUCCESS) return false;
   state.dwPacketNumber = record.dwPacketNumber;
   state.Gamepad.wButtons = record.wButtons;
   state.Gamepad.bLeftTrigger = record.bLeftTrigger;

@@ -21,8 +21,8 @@ class XInputLibrary {
   bool Read(int user, XInputState& state) const;
 
  private:
-  void* module_ = nullptr;            // HMODULE
-  void (*get_state_)() = nullptr;     // XInputGetState, cast back where it is called
+  void* module_ = nullptr;  // HMODULE
+  void (*get_state_)() = nullptr;  // XInputGetState, cast back where it is called
 };
 
 }  // namespace daxo::win32

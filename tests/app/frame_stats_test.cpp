@@ -83,9 +83,7 @@ TEST(FrameStats, TitleHoldIsNoFrameButAStallBeforeItIs) {
       {"the title's branch stalled for a second before its hold",
        {{{}, "DEMO"}, {milliseconds(1016), "TITLEIN", 800}, {milliseconds(1), "TITLE"}, {milliseconds(17), "TITLE"}},
        "daxo: frame period median 17.0 ms, 99th percentile 1016.0 ms, longest 1016.0 ms (TITLEIN)\n"},
-      {"only holds",
-       {{{}, "TITLEIN", 800}, {milliseconds(801), "TITLEIN", 800}},
-       "daxo: no frame period measured\n"},
+      {"only holds", {{{}, "TITLEIN", 800}, {milliseconds(801), "TITLEIN", 800}}, "daxo: no frame period measured\n"},
   };
   for (const HoldCase& c : cases) EXPECT_EQ(PeriodLine(Feed(c.passes)), c.period_line) << c.name;
 }

@@ -79,7 +79,8 @@ TEST(CommandLine, HelpListsEveryOptionOnStandardOutput) {
   EXPECT_EQ(got.err, "");
   EXPECT_TRUE(got.out.starts_with("usage: daxo")) << got.out;
   for (const OptionSpec& o : ProgramOptions())
-    EXPECT_NE(got.out.find("  " + std::string(o.name) + " "), std::string::npos) << o.name << " missing from\n" << got.out;
+    EXPECT_NE(got.out.find("  " + std::string(o.name) + " "), std::string::npos) << o.name << " missing from\n"
+                                                                                 << got.out;
 }
 
 TEST(CommandLine, VersionIsTheProjectsOnOneLine) {

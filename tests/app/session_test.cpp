@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -98,8 +98,15 @@ TEST(Session, TheReplayOfARecordingIsTheRunsTrace) {
     options.record = (dir / "r.txt").string();
     options.trace = (dir / "t.json").string();
     const std::map<int, std::vector<WindowEvent>> keys = {
-        {5, {Down(' ')}}, {6, {Up(' ')}}, {10, {Down('S'), Down('J')}}, {40, {Down('Q')}}, {41, {Up('Q'), Down('Q')}},
-        {42, {Up('Q')}},  {80, {Up('S'), Down('Z'), Down('Z')}},      {95, {Up('J')}},  {100, {Up('Z')}},
+        {5, {Down(' ')}},
+        {6, {Up(' ')}},
+        {10, {Down('S'), Down('J')}},
+        {40, {Down('Q')}},
+        {41, {Up('Q'), Down('Q')}},
+        {42, {Up('Q')}},
+        {80, {Up('S'), Down('Z'), Down('Z')}},
+        {95, {Up('J')}},
+        {100, {Up('Z')}},
         {120, {ending, Down('A')}},  // nothing after the end reaches the game
     };
     const Ran ran = RunSession(OpenSessionFiles(options), keys);

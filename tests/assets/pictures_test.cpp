@@ -40,13 +40,20 @@ TEST(Pictures, SizesMatchTheirLayouts) {
     const char* name;
     int width, height;
   } cases[] = {
-      {&Pictures::background, "background", 640, 480}, {&Pictures::icon, "icon", 32, 32},
-      {&Pictures::DAXO_A, "DAXO_A", 4324, 120},         {&Pictures::DAXO_L, "DAXO_L", 384, 303},
-      {&Pictures::TIT, "TIT", 300, 100},                {&Pictures::TIT_M, "TIT_M", 300, 100},
-      {&Pictures::WIN1, "WIN1", 200, 100},              {&Pictures::WIN2, "WIN2", 200, 100},
-      {&Pictures::DRAW, "DRAW", 200, 100},              {&Pictures::SIKA, "SIKA", 200, 100},
-      {&Pictures::MIS, "MIS", 50, 30},                  {&Pictures::MIS2, "MIS2", 50, 30},
-      {&Pictures::baku, "baku", 100, 100},              {&Pictures::LIFE, "LIFE", 4, 2},
+      {&Pictures::background, "background", 640, 480},
+      {&Pictures::icon, "icon", 32, 32},
+      {&Pictures::DAXO_A, "DAXO_A", 4324, 120},
+      {&Pictures::DAXO_L, "DAXO_L", 384, 303},
+      {&Pictures::TIT, "TIT", 300, 100},
+      {&Pictures::TIT_M, "TIT_M", 300, 100},
+      {&Pictures::WIN1, "WIN1", 200, 100},
+      {&Pictures::WIN2, "WIN2", 200, 100},
+      {&Pictures::DRAW, "DRAW", 200, 100},
+      {&Pictures::SIKA, "SIKA", 200, 100},
+      {&Pictures::MIS, "MIS", 50, 30},
+      {&Pictures::MIS2, "MIS2", 50, 30},
+      {&Pictures::baku, "baku", 100, 100},
+      {&Pictures::LIFE, "LIFE", 4, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ((P().*c.image).width, c.width) << c.name;
@@ -76,9 +83,8 @@ TEST(Pictures, GamePicturesHaveNoAlphaAndTheIconOnlyOpaqueOrClear) {
 }
 
 TEST(Pictures, IconUsesTheStandardSixteenColours) {
-  const std::set<uint32_t> palette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                      0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  const std::set<uint32_t> palette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                      0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   for (uint32_t p : P().icon.pixels) {
     if (p >> 24) {
       EXPECT_TRUE(palette.count(p & 0xFFFFFF)) << std::hex << p;
@@ -177,8 +183,8 @@ TEST(Pictures, LetteringSitsWhereThePicturesPlaceIt) {
     uint32_t paper;
     Extent4 expected;
   } cases[] = {
-      {&Pictures::TIT, "TIT", kBlack, {27, 10, 272, 87}},   {&Pictures::WIN1, "WIN1", kWhite, {4, 1, 163, 86}},
-      {&Pictures::WIN2, "WIN2", kWhite, {4, 1, 163, 86}},   {&Pictures::DRAW, "DRAW", kWhite, {16, 7, 188, 83}},
+      {&Pictures::TIT, "TIT", kBlack, {27, 10, 272, 87}}, {&Pictures::WIN1, "WIN1", kWhite, {4, 1, 163, 86}},
+      {&Pictures::WIN2, "WIN2", kWhite, {4, 1, 163, 86}}, {&Pictures::DRAW, "DRAW", kWhite, {16, 7, 188, 83}},
       {&Pictures::SIKA, "SIKA", kWhite, {1, 1, 197, 88}},
   };
   for (const auto& c : cases) {
@@ -207,7 +213,8 @@ TEST(Pictures, BannersAreBlackStrokesOnWhiteAndDarkenOnlyUnderTheStrokes) {
     s.PaintPicture({image, 120, 50, Extent{400, 200}, {}, SRCAND});
     for (int y = 0; y < Surface::kHeight; ++y)
       for (int x = 0; x < Surface::kWidth; ++x) {
-        const bool stroke = x >= 120 && x < 520 && y >= 50 && y < 250 && image->at((x - 120) / 2, (y - 50) / 2) == kBlack;
+        const bool stroke =
+            x >= 120 && x < 520 && y >= 50 && y < 250 && image->at((x - 120) / 2, (y - 50) / 2) == kBlack;
         ASSERT_EQ(s.image().at(x, y), stroke ? kBlack : scene.at(x, y)) << x << "," << y;
       }
   }

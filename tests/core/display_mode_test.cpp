@@ -14,7 +14,7 @@ struct Case {
   DisplayMode desktop;
   std::vector<DisplayMode> modes;
   std::vector<std::string> at_start;  // display calls of SetGameDisplay
-  std::vector<std::string> at_end;    // display calls of RestoreDisplay
+  std::vector<std::string> at_end;  // display calls of RestoreDisplay
 };
 
 std::vector<DisplayMode> ManyModes(int count, DisplayMode last) {
@@ -25,26 +25,51 @@ std::vector<DisplayMode> ManyModes(int count, DisplayMode last) {
 
 TEST(DisplayMode, ChoosesTheFirstQualifyingModeAndRestoresTheFirstMatchingOne) {
   const Case cases[] = {
-      {"usual display", {1024, 768, 32}, {{1024, 768, 32}, {640, 480, 32}},
-       {"change 640x480x32", "cursor hide"}, {"change 1024x768x32", "cursor show"}},
-      {"8 and 15 bits skipped, 16 before 32 wins", {1024, 768, 32},
+      {"usual display",
+       {1024, 768, 32},
+       {{1024, 768, 32}, {640, 480, 32}},
+       {"change 640x480x32", "cursor hide"},
+       {"change 1024x768x32", "cursor show"}},
+      {"8 and 15 bits skipped, 16 before 32 wins",
+       {1024, 768, 32},
        {{640, 480, 8}, {640, 480, 15}, {1024, 768, 32}, {640, 480, 16}, {640, 480, 32}},
-       {"change 640x480x16", "cursor hide"}, {"change 1024x768x32", "cursor show"}},
-      {"no 640 x 480 mode", {1024, 768, 32}, {{1024, 768, 32}, {800, 600, 32}, {640, 400, 32}, {480, 640, 32}},
-       {"cursor hide"}, {"change 1024x768x32", "cursor show"}},
-      {"desktop already 640 x 480 is still switched", {640, 480, 32}, {{640, 480, 24}, {640, 480, 32}},
-       {"change 640x480x24", "cursor hide"}, {"change 640x480x32", "cursor show"}},
-      {"desktop mode not listed", {1280, 1024, 32}, {{1024, 768, 32}, {640, 480, 32}},
-       {"change 640x480x32", "cursor hide"}, {"cursor show"}},
-      {"desktop listed as mode 64 is restored", {1280, 1024, 32}, ManyModes(65, {1280, 1024, 32}),
-       {"cursor hide"}, {"change 1280x1024x32", "cursor show"}},
-      {"desktop listed as mode 65 is not", {1280, 1024, 32}, ManyModes(66, {1280, 1024, 32}),
-       {"cursor hide"}, {"cursor show"}},
-      {"game mode past 64 is not used", {1024, 768, 32}, ManyModes(66, {640, 480, 32}),
-       {"cursor hide"}, {"cursor show"}},
-      {"same size and depth: the lowest number wins", {1024, 768, 32},
+       {"change 640x480x16", "cursor hide"},
+       {"change 1024x768x32", "cursor show"}},
+      {"no 640 x 480 mode",
+       {1024, 768, 32},
+       {{1024, 768, 32}, {800, 600, 32}, {640, 400, 32}, {480, 640, 32}},
+       {"cursor hide"},
+       {"change 1024x768x32", "cursor show"}},
+      {"desktop already 640 x 480 is still switched",
+       {640, 480, 32},
+       {{640, 480, 24}, {640, 480, 32}},
+       {"change 640x480x24", "cursor hide"},
+       {"change 640x480x32", "cursor show"}},
+      {"desktop mode not listed",
+       {1280, 1024, 32},
+       {{1024, 768, 32}, {640, 480, 32}},
+       {"change 640x480x32", "cursor hide"},
+       {"cursor show"}},
+      {"desktop listed as mode 64 is restored",
+       {1280, 1024, 32},
+       ManyModes(65, {1280, 1024, 32}),
+       {"cursor hide"},
+       {"change 1280x1024x32", "cursor show"}},
+      {"desktop listed as mode 65 is not",
+       {1280, 1024, 32},
+       ManyModes(66, {1280, 1024, 32}),
+       {"cursor hide"},
+       {"cursor show"}},
+      {"game mode past 64 is not used",
+       {1024, 768, 32},
+       ManyModes(66, {640, 480, 32}),
+       {"cursor hide"},
+       {"cursor show"}},
+      {"same size and depth: the lowest number wins",
+       {1024, 768, 32},
        {{640, 480, 32}, {1024, 768, 16}, {1024, 768, 32}, {1024, 768, 32}},
-       {"change 640x480x32", "cursor hide"}, {"change 1024x768x32", "cursor show"}},
+       {"change 640x480x32", "cursor hide"},
+       {"change 1024x768x32", "cursor show"}},
   };
   for (const Case& c : cases) {
     VirtualPlatform::Options o;

@@ -66,8 +66,8 @@ TEST(Dispatch, EachModeRunsItsOwnBranch) {
     const char* mode;
     const char* next_mode;
   };
-  for (const Case c : {Case{"TITLEIN", "TITLE"}, Case{"TITLE", "TITLE"}, Case{"GAMEIN", "GAME"},
-                       Case{"GAME", "GAME"}, Case{"DEMO", "DEMO"}}) {
+  for (const Case c : {Case{"TITLEIN", "TITLE"}, Case{"TITLE", "TITLE"}, Case{"GAMEIN", "GAME"}, Case{"GAME", "GAME"},
+                       Case{"DEMO", "DEMO"}}) {
     TestGame t;
     t.s().MODE = c.mode;
     t.s().HP1 = t.s().HP2 = 640;
@@ -154,8 +154,8 @@ struct EndCase {
 };
 
 TEST(ShutDown, EscapeAndCloseRestoreEverythingAndEndWithZero) {
-  for (const EndCase& c : {EndCase{"escape", {VirtualEvent::Kind::kKeyDown, 27}},
-                           EndCase{"close", {VirtualEvent::Kind::kClose, 0}}}) {
+  for (const EndCase& c :
+       {EndCase{"escape", {VirtualEvent::Kind::kKeyDown, 27}}, EndCase{"close", {VirtualEvent::Kind::kClose, 0}}}) {
     TestGame t;
     int pass = 0;
     t.g.after_branch = [&](const std::string&) {

@@ -42,8 +42,8 @@ inline Image Patterned(int width, int height, uint32_t salt) {
 inline Pictures PatternedPictures() {
   Pictures p = Pictures::BuiltIn();
   uint32_t salt = 1;
-  for (Image Pictures::*pic : {&Pictures::background, &Pictures::DAXO_L, &Pictures::SIKA, &Pictures::MIS,
-                               &Pictures::MIS2, &Pictures::baku}) {
+  for (Image Pictures::*pic :
+       {&Pictures::background, &Pictures::DAXO_L, &Pictures::SIKA, &Pictures::MIS, &Pictures::MIS2, &Pictures::baku}) {
     Image& img = p.*pic;
     img = Patterned(img.width, img.height, salt++);
   }

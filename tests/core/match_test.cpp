@@ -54,8 +54,8 @@ TEST(MatchFrame, LaunchTakesTheShootersHeightBeforeTheMotion) {
   for (int p : {1, 2}) {
     SCOPED_TRACE("player " + std::to_string(p));
     MatchGame m;
-    m.s().KEY[p][0] = true;                 // the jump starts this frame
-    m.s().KEY[p][p == 1 ? 3 : 1] = true;    // and a straight missile goes
+    m.s().KEY[p][0] = true;  // the jump starts this frame
+    m.s().KEY[p][p == 1 ? 3 : 1] = true;  // and a straight missile goes
     MatchFrame(m.g);
     EXPECT_EQ(FighterY(m, p), 225);
     EXPECT_DOUBLE_EQ(m.s().MY[p - 1][5], 320.0002);  // from 250, flown one frame
@@ -120,8 +120,7 @@ TEST(MatchFrame, FightersShakeTogetherAndPlayerTwoIsMirrored) {
     const int top1 = 250 + c.jit, top2 = 125 + c.jit;
     for (int y = top1; y < 480; ++y) {
       if (y >= 465 && y < 475) continue;  // player 2's bar
-      for (int x = 0; x < 192; ++x)
-        ASSERT_EQ(m.at(x, y), FighterPixel(m, m.bg(x, y), x, y - top1)) << x << "," << y;
+      for (int x = 0; x < 192; ++x) ASSERT_EQ(m.at(x, y), FighterPixel(m, m.bg(x, y), x, y - top1)) << x << "," << y;
       ASSERT_EQ(m.at(192, y), m.bg(192, y));
     }
     for (int y = top2; y < top2 + 303; ++y) {
@@ -210,13 +209,13 @@ TEST(MatchFrame, HpBarsShowHpAsLengthAndTurnRedAt120) {
 
 TEST(MatchFrame, EndOfMatch) {
   struct Case {
-    int hp1, hp2;     // at the start of the frame; no missile flies
-    int end1, end2;   // after the HP floor
-    int winner;       // 0: the match goes on
+    int hp1, hp2;  // at the start of the frame; no missile flies
+    int end1, end2;  // after the HP floor
+    int winner;  // 0: the match goes on
   };
   const Case cases[] = {
-      {10, 10, 10, 10, 0},        {0, 640, -120, 640, 2},    {640, 0, 640, -120, 1}, {0, 0, -120, -120, 3},
-      {-10, 640, -10, 640, 2},    {640, -10, 640, -10, 1},   {-10, -30, -10, -30, 3},
+      {10, 10, 10, 10, 0},     {0, 640, -120, 640, 2},  {640, 0, 640, -120, 1},  {0, 0, -120, -120, 3},
+      {-10, 640, -10, 640, 2}, {640, -10, 640, -10, 1}, {-10, -30, -10, -30, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("HP " + std::to_string(c.hp1) + " / " + std::to_string(c.hp2));
@@ -278,8 +277,8 @@ TEST(MatchFrame, HitsInTheFrameEndTheMatch) {
 
 TEST(MatchFrame, LaterPaintsCoverEarlierOnes) {
   MatchGame m;
-  m.Place(1, 4, 297, 0, 48, 0);   // drawn at (300, 0), over player 1's bar rows
-  m.Place(2, 4, 353, 0, 48, 0);   // drawn at the same place
+  m.Place(1, 4, 297, 0, 48, 0);  // drawn at (300, 0), over player 1's bar rows
+  m.Place(2, 4, 353, 0, 48, 0);  // drawn at the same place
   m.Place(1, 3, 447, 300, 48, 0);  // drawn at (450, 300), over player 2's fighter
   MatchFrame(m.g);
   for (int x = 300; x < 350; ++x) {

@@ -46,10 +46,9 @@ TEST(MissileLaunch, KindByPrecedenceDownwardOverUpwardOverStraight) {
     double mdy;  // 0: nothing launched
   };
   const Case cases[] = {
-      {1, {3}, 0.0001}, {1, {1}, -3}, {1, {2}, 3},       {1, {1, 3}, -3},       {1, {2, 3}, 3},
-      {1, {1, 2}, 3},   {1, {1, 2, 3}, 3}, {1, {0}, 0},  {2, {1}, 0.0001},      {2, {2}, -3},
-      {2, {3}, 3},      {2, {1, 2}, -3}, {2, {1, 3}, 3}, {2, {2, 3}, 3},        {2, {1, 2, 3}, 3},
-      {2, {0}, 0},
+      {1, {3}, 0.0001},  {1, {1}, -3},   {1, {2}, 3},       {1, {1, 3}, -3}, {1, {2, 3}, 3}, {1, {1, 2}, 3},
+      {1, {1, 2, 3}, 3}, {1, {0}, 0},    {2, {1}, 0.0001},  {2, {2}, -3},    {2, {3}, 3},    {2, {1, 2}, -3},
+      {2, {1, 3}, 3},    {2, {2, 3}, 3}, {2, {1, 2, 3}, 3}, {2, {0}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("player " + std::to_string(c.p) + ", first action " + std::to_string(c.actions[0]) + " of " +
@@ -161,7 +160,7 @@ TEST(MissileFlight, PicturesInFlightSitAtTheirOwnEnds) {
   MatchGame m;
   m.s().Y1 = m.s().Y2 = -50;
   m.Place(1, 3, 300, 200, 48, 0);  // drawn from x 303
-  m.Place(2, 3, 14, 300, 48, 0);   // at 11: drawn from x -39, 11 columns show
+  m.Place(2, 3, 14, 300, 48, 0);  // at 11: drawn from x -39, 11 columns show
   FlightOnClearStage(m, 1);
   MissileFlight(m.g, 2);
   for (int y = 0; y < 30; ++y) {
@@ -210,11 +209,10 @@ TEST(MissileFlight, DamageByInnermostZoneAndHp) {
     int damage;  // 0: the missile flies on
   };
   const Case cases[] = {
-      {"inner", 100, 640, 100},  {"inner", 100, 260, 100},  {"inner", 100, 250, 70},
-      {"inner", 100, 150, 70},   {"inner", 100, 140, 40},   {"inner", 100, 40, 40},
-      {"middle", 50, 640, 60},   {"middle", 50, 220, 60},   {"middle", 50, 210, 30},
-      {"middle", 50, 110, 30},   {"middle", 50, 100, 0},    {"outer", 180, 640, 30},
-      {"outer", 180, 190, 30},   {"outer", 180, 180, 0},    {"none", 210, 640, 0},
+      {"inner", 100, 640, 100}, {"inner", 100, 260, 100}, {"inner", 100, 250, 70}, {"inner", 100, 150, 70},
+      {"inner", 100, 140, 40},  {"inner", 100, 40, 40},   {"middle", 50, 640, 60}, {"middle", 50, 220, 60},
+      {"middle", 50, 210, 30},  {"middle", 50, 110, 30},  {"middle", 50, 100, 0},  {"outer", 180, 640, 30},
+      {"outer", 180, 190, 30},  {"outer", 180, 180, 0},   {"none", 210, 640, 0},
   };
   for (int p : {1, 2}) {
     for (const Case& c : cases) {
@@ -250,8 +248,8 @@ TEST(MissileFlight, ZoneBoundsAreStrict) {
     int damage;
   };
   const Case cases[] = {
-      {80, 100, 0},   {80.5, 100, 40},  {114.5, 100, 40}, {115, 100, 0},  {25, 110, 0},  {25.5, 110, 30},
-      {149.5, 110, 30}, {150, 110, 0},  {-10, 190, 0},    {-9.5, 190, 30}, {199.5, 190, 30}, {200, 190, 0},
+      {80, 100, 0},     {80.5, 100, 40}, {114.5, 100, 40}, {115, 100, 0},   {25, 110, 0},     {25.5, 110, 30},
+      {149.5, 110, 30}, {150, 110, 0},   {-10, 190, 0},    {-9.5, 190, 30}, {199.5, 190, 30}, {200, 190, 0},
   };
   for (int p : {1, 2}) {
     for (const Case& c : cases) {
@@ -282,7 +280,7 @@ TEST(MissileFlight, HitColumnAndLeavingTestDifferentEnds) {
     MatchGame m;
     OpponentY(m, c.p) = 250;
     const int before = c.p == 1 ? c.mx - 3 : c.mx + 3;  // MDX 0 grows to 3 before the move
-    m.Place(c.p, 1, before, 350, 48, 0);                // inner zone
+    m.Place(c.p, 1, before, 350, 48, 0);  // inner zone
     FlightOnClearStage(m, c.p);
     EXPECT_EQ(m.s().MX[c.p - 1][1], c.mx);
     EXPECT_EQ(OpponentHp(m, c.p), c.hit ? 540 : 640);

@@ -40,11 +40,13 @@ TEST(XInputPads, EachButtonAndTheStickAsTheirControls) {
       {"stick all the way up", stick(32767), Bit(PadControl::kStickUp)},
       {"stick down", stick(-32768), 0},
       {"stick sideways", stick(0, 32767), 0},
-      {"triggers", [] {
+      {"triggers",
+       [] {
          XInputGamepad p;
          p.bLeftTrigger = p.bRightTrigger = 255;
          return p;
-       }(), 0},
+       }(),
+       0},
   };
   for (const Case& c : cases) EXPECT_EQ(HeldControls(c.pad), c.held) << c.name;
 }
@@ -54,11 +56,10 @@ TEST(XInputPads, ControlsStandForEachPlayersKeys) {
     PadControl control;
     char one, two;
   };
-  const Case cases[] = {{PadControl::kDpadUp, 'Q', 'O'},       {PadControl::kStickUp, 'Q', 'O'},
-                        {PadControl::kLeftShoulder, 'Q', 'O'}, {PadControl::kRightShoulder, 'Q', 'O'},
-                        {PadControl::kWest, 'S', 'J'},         {PadControl::kEast, 'S', 'J'},
-                        {PadControl::kNorth, 'A', 'K'},        {PadControl::kSouth, 'Z', 'M'},
-                        {PadControl::kOther, ' ', ' '}};
+  const Case cases[] = {
+      {PadControl::kDpadUp, 'Q', 'O'},        {PadControl::kStickUp, 'Q', 'O'}, {PadControl::kLeftShoulder, 'Q', 'O'},
+      {PadControl::kRightShoulder, 'Q', 'O'}, {PadControl::kWest, 'S', 'J'},    {PadControl::kEast, 'S', 'J'},
+      {PadControl::kNorth, 'A', 'K'},         {PadControl::kSouth, 'Z', 'M'},   {PadControl::kOther, ' ', ' '}};
   for (const Case& c : cases) {
     EXPECT_EQ(PadKey(c.control, 1), c.one);
     EXPECT_EQ(PadKey(c.control, 2), c.two);

@@ -14,9 +14,9 @@ TEST(ScriptKeys, NamesReadAsTheirCodes) {
     const char* token;
     int code;
   };
-  const Case cases[] = {{"A", 65}, {"z", 90}, {"0", 48}, {"9", 57}, {"Esc", 27}, {"Space", 32}, {"Enter", 13},
-                        {"Shift", 16}, {"Ctrl", 17}, {"Alt", 18}, {"F1", 112}, {"F12", 123}, {"96", 96},
-                        {"27", 27}, {"255", 255}, {"05", 5}};
+  const Case cases[] = {{"A", 65},     {"z", 90},     {"0", 48},    {"9", 57},   {"Esc", 27}, {"Space", 32},
+                        {"Enter", 13}, {"Shift", 16}, {"Ctrl", 17}, {"Alt", 18}, {"F1", 112}, {"F12", 123},
+                        {"96", 96},    {"27", 27},    {"255", 255}, {"05", 5}};
   for (const Case& c : cases) {
     const auto key = ParseKey(c.token);
     ASSERT_TRUE(key.has_value()) << c.token;
@@ -66,7 +66,8 @@ TEST(ScriptLines, ACutLastLineIsLeftOutWithAWarning) {
     const char* warning;  // empty: none
   };
   const Case cases[] = {
-      {"3 down S\n90 do", 1, "r.txt:2: the last line is cut short and left out: unknown event \"do\" (down, up or close)"},
+      {"3 down S\n90 do", 1,
+       "r.txt:2: the last line is cut short and left out: unknown event \"do\" (down, up or close)"},
       {"3 down S\n90 down", 1, "r.txt:2: the last line is cut short and left out: missing key after \"down\""},
       {"3 down S\n9", 1, "r.txt:2: the last line is cut short and left out: missing event after the pass number"},
       {"3 down S\r\n90 up S", 2, ""},  // whole, only without its newline

@@ -102,8 +102,8 @@ inline bool ParseRecord(std::string_view line, PassRecord& r) {
          Field(line, "WAITMS", r.WAITMS) && Field(line, "Y1", r.Y1) && Field(line, "Y2", r.Y2) &&
          Field(line, "JUMP1", r.JUMP1) && Field(line, "JUMP2", r.JUMP2) && Field(line, "HP1", r.HP1) &&
          Field(line, "HP2", r.HP2) && Field(line, "WINNER", r.WINNER) && Field(line, "CNT", r.CNT) &&
-         Table(line, "KEY", r.KEY) && Table(line, "MX", r.MX) && Table(line, "MY", r.MY) &&
-         Table(line, "MDY", r.MDY) && Table(line, "MDX", r.MDX) && List(line, "wav", r.wav);
+         Table(line, "KEY", r.KEY) && Table(line, "MX", r.MX) && Table(line, "MY", r.MY) && Table(line, "MDY", r.MDY) &&
+         Table(line, "MDX", r.MDX) && List(line, "wav", r.wav);
 }
 
 }  // namespace daxo::replay::testing

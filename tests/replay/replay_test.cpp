@@ -38,21 +38,21 @@ fs::path TempDir(const std::string& name) {
   return dir;
 }
 
-const std::string kNoKeys =
-    R"("KEY":[[false,false,false,false],[false,false,false,false],[false,false,false,false]],)"
-    R"("MX":[[0,0,0,0,0,0],[0,0,0,0,0,0]],"MY":[[0,0,0,0,0,0],[0,0,0,0,0,0]],)"
-    R"("MDY":[[0,0,0,0,0,0],[0,0,0,0,0,0]],"MDX":[[0,0,0,0,0,0],[0,0,0,0,0,0]],)";
+const std::string kNoKeys = R"("KEY":[[false,false,false,false],[false,false,false,false],[false,false,false,false]],)"
+                            R"("MX":[[0,0,0,0,0,0],[0,0,0,0,0,0]],"MY":[[0,0,0,0,0,0],[0,0,0,0,0,0]],)"
+                            R"("MDY":[[0,0,0,0,0,0],[0,0,0,0,0,0]],"MDX":[[0,0,0,0,0,0],[0,0,0,0,0,0]],)";
 
 TEST(ReplayOutput, FirstLineHoldsTheStartUp) {
   const Result r = RunReplay({}, "");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 1u);  // no events: stop after pass 1
-  EXPECT_EQ(r.lines[0],
-            R"({"pass":1,"MODE":"TITLE","WAITMS":800,"Y1":0,"Y2":0,"JUMP1":0,"JUMP2":0,"HP1":0,"HP2":0,)"
-            R"("WINNER":0,"CNT":0,)" +
-                kNoKeys + R"("BGMON":true,"BGMFILE":"TITLE.MID","wav":["\\CLICK.WAV"],)"
-                R"("mci":["open TITLE.MID)" + std::string(91, ' ') +
-                R"( alias bgm","play bgm notify"],"display":["change 640x480x32","cursor hide"]})");
+  EXPECT_EQ(r.lines[0], R"({"pass":1,"MODE":"TITLE","WAITMS":800,"Y1":0,"Y2":0,"JUMP1":0,"JUMP2":0,"HP1":0,"HP2":0,)"
+                        R"("WINNER":0,"CNT":0,)" +
+                            kNoKeys +
+                            R"("BGMON":true,"BGMFILE":"TITLE.MID","wav":["\\CLICK.WAV"],)"
+                            R"("mci":["open TITLE.MID)" +
+                            std::string(91, ' ') +
+                            R"( alias bgm","play bgm notify"],"display":["change 640x480x32","cursor hide"]})");
   EXPECT_TRUE(r.err.empty());
 }
 
@@ -100,9 +100,8 @@ TEST(ReplayOutput, EscapeAndCloseEndTheRunWithALastLine) {
       {"2 close\n2 down Esc\n",
        R"({"ended":"close","pass":2,"wav":[],"mci":["status bgm mode","stop bgm","close bgm"],)"
        R"("display":["change 1024x768x32","cursor show"]})"},
-      {"1 down 27\n",
-       R"({"ended":"escape","pass":1,"wav":[],"mci":["status bgm mode","stop bgm","close bgm"],)"
-       R"("display":["change 1024x768x32","cursor show"]})"},
+      {"1 down 27\n", R"({"ended":"escape","pass":1,"wav":[],"mci":["status bgm mode","stop bgm","close bgm"],)"
+                      R"("display":["change 1024x768x32","cursor show"]})"},
   };
   for (const Case& c : cases) {
     const Result r = RunReplay({"--passes", "50"}, c.script);
@@ -188,12 +187,22 @@ TEST(ReplayErrors, BadScriptsNameTheLineAndPrintNoTrace) {
 
 TEST(ReplayErrors, BadCommandLines) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--passes", "0", "-"},          {"--passes", "x", "-"},           {"--passes"},
-      {"--png", "3", "-"},             {"--png", "0:f.png", "-"},        {"--png", "3:", "-"},
-      {"--desktop", "1024x768", "-"},  {"--desktop", "axbxc", "-"},      {"--modes", "640x480x", "-"},
-      {"--missing", "FOO.WAV", "-"},   {"--colour", "-"},                {},
-      {"a.txt", "b.txt"},              {"/no/such/folder/script.txt"},
-      {""},                            {"--passes", "3", ""},
+      {"--passes", "0", "-"},
+      {"--passes", "x", "-"},
+      {"--passes"},
+      {"--png", "3", "-"},
+      {"--png", "0:f.png", "-"},
+      {"--png", "3:", "-"},
+      {"--desktop", "1024x768", "-"},
+      {"--desktop", "axbxc", "-"},
+      {"--modes", "640x480x", "-"},
+      {"--missing", "FOO.WAV", "-"},
+      {"--colour", "-"},
+      {},
+      {"a.txt", "b.txt"},
+      {"/no/such/folder/script.txt"},
+      {""},
+      {"--passes", "3", ""},
   };
   for (const auto& args : cases) {
     std::istringstream in;

@@ -118,7 +118,7 @@ struct HpStep {
   int pass, hp;
 };
 // The inner hit of each jump, from 640: 100 while above 250, 70 from 250 to 150, then 40.
-const HpStep kInnerHits[] = {{29, 540}, {59, 440}, {89, 340}, {119, 240}, {149, 170},
+const HpStep kInnerHits[] = {{29, 540},  {59, 440}, {89, 340}, {119, 240}, {149, 170},
                              {179, 100}, {209, 60}, {239, 20}, {269, -20}};
 
 int HpBefore(int pass) {
@@ -177,7 +177,7 @@ TEST(Scenario, KnockoutAndKeysHeldIntoTheNextMatch) {
   }
   EXPECT_GE(matches, 1);
 
-  ExpectBanner(r.frames.at(322), Pics().WIN1, 30);   // CNT 53: the banner's first frame
+  ExpectBanner(r.frames.at(322), Pics().WIN1, 30);  // CNT 53: the banner's first frame
   ExpectBanner(r.frames.at(344), Pics().WIN1, 250);  // CNT 75: the last
 
   // J went down in the match and stays held; S went down in the result sequence

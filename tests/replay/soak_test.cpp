@@ -75,8 +75,7 @@ std::string Broken(const PassRecord& r) {
     for (int i = 0; i < 6; ++i) in_flight += r.MDY[row][i] != 0;
     if (in_flight > 5) return "six missiles in flight";
     // Slot 0 is never launched, so nothing ever writes it.
-    if (r.MDY[row][0] != 0 || r.MX[row][0] != 0 || r.MY[row][0] != 0 || r.MDX[row][0] != 0)
-      return "slot 0 launched";
+    if (r.MDY[row][0] != 0 || r.MX[row][0] != 0 || r.MY[row][0] != 0 || r.MDX[row][0] != 0) return "slot 0 launched";
   }
   return "";
 }

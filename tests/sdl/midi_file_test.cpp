@@ -52,13 +52,13 @@ MidiSequence Parse(const Bytes& file) {
 
 TEST(MidiFile, TimesEveryMessageThroughTempoChanges) {
   // 96 ticks a beat; 120 beats a minute, then 240 from tick 96.
-  const Bytes conductor = Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,          // 500000 us a beat
-                                 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90},         // tick 96: 250000
-                                {0x81, 0x40, 0xFF, 0x2F, 0x00});                    // ends at tick 288
-  const Bytes melody = Track({0x00, 0x90, 60, 100,         // tick 0: note on
-                              0x60, 0x80, 60, 0,           // tick 96, half a second: note off
-                              0x60, 0x90, 64, 90,          // tick 192, 0.75 s
-                              0x00, 64, 0,                 // running status: the same note, velocity 0
+  const Bytes conductor = Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us a beat
+                                 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90},  // tick 96: 250000
+                                {0x81, 0x40, 0xFF, 0x2F, 0x00});  // ends at tick 288
+  const Bytes melody = Track({0x00, 0x90, 60,   100,  // tick 0: note on
+                              0x60, 0x80, 60,   0,  // tick 96, half a second: note off
+                              0x60, 0x90, 64,   90,  // tick 192, 0.75 s
+                              0x00, 64,   0,  // running status: the same note, velocity 0
                               0x00, 0xFF, 0x01, 0x02, 'h', 'i'});  // a text, not played
   const MidiSequence seq = Parse(File(96, {conductor, melody}));
   ASSERT_EQ(seq.events.size(), 4u);

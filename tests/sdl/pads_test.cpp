@@ -91,11 +91,16 @@ TEST_F(Pads, EachControlIsItsPlayersKey) {
     const char* two;
   };
   const Row rows[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, "Q", "O"},      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Q", "O"},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Q", "O"}, {SDL_CONTROLLER_BUTTON_X, "S", "J"},
-      {SDL_CONTROLLER_BUTTON_B, "S", "J"},             {SDL_CONTROLLER_BUTTON_Y, "A", "K"},
-      {SDL_CONTROLLER_BUTTON_A, "Z", "M"},             {SDL_CONTROLLER_BUTTON_START, "Space", "Space"},
-      {SDL_CONTROLLER_BUTTON_BACK, "Space", "Space"},  {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Space", "Space"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "Q", "O"},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Q", "O"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Q", "O"},
+      {SDL_CONTROLLER_BUTTON_X, "S", "J"},
+      {SDL_CONTROLLER_BUTTON_B, "S", "J"},
+      {SDL_CONTROLLER_BUTTON_Y, "A", "K"},
+      {SDL_CONTROLLER_BUTTON_A, "Z", "M"},
+      {SDL_CONTROLLER_BUTTON_START, "Space", "Space"},
+      {SDL_CONTROLLER_BUTTON_BACK, "Space", "Space"},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Space", "Space"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(SDL_GameControllerGetStringForButton(r.button));
@@ -116,8 +121,8 @@ TEST_F(Pads, TheStickCountsPastHalfWayUp) {
     Sint16 y;
     Lines heard;
   };
-  const Step steps[] = {{-16000, {}}, {-16384, {}}, {-16385, {"down Q"}}, {-32768, {}}, {-20000, {}},
-                        {-16384, {"up Q"}}, {32767, {}}, {-30000, {"down Q"}}, {0, {"up Q"}}};
+  const Step steps[] = {{-16000, {}},       {-16384, {}}, {-16385, {"down Q"}}, {-32768, {}}, {-20000, {}},
+                        {-16384, {"up Q"}}, {32767, {}},  {-30000, {"down Q"}}, {0, {"up Q"}}};
   for (const Step& s : steps) {
     Stick(one, s.y);
     EXPECT_EQ(Pump(), s.heard) << s.y;

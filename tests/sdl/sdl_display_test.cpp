@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "backends/sdl/sdl_platform.h"
-#include "core/frame_loop.h"
 #include "core/display_mode.h"
+#include "core/frame_loop.h"
 
 namespace daxo {
 namespace {

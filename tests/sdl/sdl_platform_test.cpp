@@ -129,16 +129,17 @@ void PushEvent(Uint32 type, Uint8 window_event = 0) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, ProgramEndTest,
-    ::testing::Values(
-        Ending{"Escape", [] { PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }, 0, kClean},
-        Ending{"WindowClose", [] { PushEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE); }, 0, kClean},
-        Ending{"Quit", [] { PushEvent(SDL_QUIT); }, 0, kClean},
-        Ending{"Sigterm", [] { std::raise(SIGTERM); }, 0, kClean},
-        Ending{"Sigint", [] { std::raise(SIGINT); }, 0, kClean},
-        Ending{"Sighup", [] { std::raise(SIGHUP); }, 0, kClean},
-        // A fault inside the loop: the player gets the screen back before the report.
-        Ending{"RunTimeError", [] { throw std::runtime_error("bad picture"); }, 1,
-               {"cursor hide", "cursor show", "unload window", "report run-time error: bad picture"}}),
+    ::testing::Values(Ending{"Escape", [] { PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }, 0, kClean},
+                      Ending{"WindowClose", [] { PushEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE); }, 0, kClean},
+                      Ending{"Quit", [] { PushEvent(SDL_QUIT); }, 0, kClean},
+                      Ending{"Sigterm", [] { std::raise(SIGTERM); }, 0, kClean},
+                      Ending{"Sigint", [] { std::raise(SIGINT); }, 0, kClean},
+                      Ending{"Sighup", [] { std::raise(SIGHUP); }, 0, kClean},
+                      // A fault inside the loop: the player gets the screen back before the report.
+                      Ending{"RunTimeError",
+                             [] { throw std::runtime_error("bad picture"); },
+                             1,
+                             {"cursor hide", "cursor show", "unload window", "report run-time error: bad picture"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -46,7 +46,8 @@ class DiskAudio : public ::testing::Test {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const size_t whole = static_cast<size_t>(in.gcount()) & ~size_t{1};
     for (size_t i = 0; i < whole; i += 2) {
-      const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+      const int16_t s =
+          static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
       peak_ = std::max(peak_, std::abs(static_cast<int>(s)));
     }
     read_ += whole;
@@ -71,9 +72,9 @@ class DiskAudio : public ::testing::Test {
 // One quarter-note middle C at 120 beats a minute: a piece that ends quickly.
 void WriteShortPiece(const fs::path& path) {
   const unsigned char midi[] = {
-      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,                          // format 0, one track
-      'M', 'T', 'r', 'k', 0, 0, 0, 13,                                             //
-      0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00, 0x00};       // on, off, end
+      'M',  'T',  'h', 'd', 0,    0,    0,  6,  0,    0,    0,    1,    0,   96,  // format 0, one track
+      'M',  'T',  'r', 'k', 0,    0,    0,  13,  //
+      0x00, 0x90, 60,  100, 0x60, 0x80, 60, 0,  0x00, 0xFF, 0x2F, 0x00, 0x00};  // on, off, end
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(midi), sizeof midi - 1);
 }
 

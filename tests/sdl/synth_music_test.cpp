@@ -88,9 +88,9 @@ class Music : public ::testing::Test {
   // A piece of one middle C, half a second long.
   std::string ShortPiece() {
     const fs::path path = dir_ / "SHORT.MID";
-    const unsigned char midi[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,            //
-                                  'M', 'T', 'r', 'k', 0, 0, 0, 13,                               //
-                                  0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    const unsigned char midi[] = {'M',  'T',  'h', 'd', 0,    0,    0,  6,  0,    0,    0,    1,   0, 96,  //
+                                  'M',  'T',  'r', 'k', 0,    0,    0,  13,  //
+                                  0x00, 0x90, 60,  100, 0x60, 0x80, 60, 0,  0x00, 0xFF, 0x2F, 0x00};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(midi), sizeof midi);
     return path.string();
   }
@@ -211,7 +211,8 @@ TEST_F(Music, ADamagedFileStaysSilentIsToldOnceAndIsNeverRestarted) {
   std::vector<char> random(3000);
   std::mt19937 gen(3);
   for (char& b : random) b = static_cast<char>(gen());
-  std::ofstream(dir_ / "RANDOM.MID", std::ios::binary).write(random.data(), static_cast<std::streamsize>(random.size()));
+  std::ofstream(dir_ / "RANDOM.MID", std::ios::binary)
+      .write(random.data(), static_cast<std::streamsize>(random.size()));
   std::ifstream title(kSounds / "TITLE.MID", std::ios::binary);
   std::vector<char> half(fs::file_size(kSounds / "TITLE.MID") / 2);
   title.read(half.data(), static_cast<std::streamsize>(half.size()));
@@ -236,7 +237,8 @@ TEST_F(Music, ADamagedFileStaysSilentIsToldOnceAndIsNeverRestarted) {
   ASSERT_EQ(lines.size(), 3u);
   const char* why[] = {"not a MIDI file", "cut short", "holds no tracks"};
   for (int i = 0; i < 3; ++i) {
-    for (const std::string& part : {std::string("/") + files[i] + ": ", std::string(why[i]), std::string("stays silent")})
+    for (const std::string& part :
+         {std::string("/") + files[i] + ": ", std::string(why[i]), std::string("stays silent")})
       EXPECT_NE(lines[i].find(part), std::string::npos) << lines[i];
   }
 }

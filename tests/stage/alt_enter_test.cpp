@@ -62,18 +62,18 @@ TEST(Win32AltEnter, KeySequences) {
   } cases[] = {
       {"+Alt +Enter -Enter -Alt", "", 1},
       {"+Alt *Alt +Enter *Enter *Enter -Enter -Alt", "", 1},  // held: one switch
-      {"+Alt +Enter -Alt -Enter", "", 1},                     // Alt let go first
-      {"+Alt +Enter -Enter +Enter -Enter -Alt", "", 2},       // Enter again with Alt still held
-      {"+Alt -Alt", "+Alt -Alt", 0},                          // Alt alone reaches the game after all
+      {"+Alt +Enter -Alt -Enter", "", 1},  // Alt let go first
+      {"+Alt +Enter -Enter +Enter -Enter -Alt", "", 2},  // Enter again with Alt still held
+      {"+Alt -Alt", "+Alt -Alt", 0},  // Alt alone reaches the game after all
       {"+Alt *Alt -Alt", "+Alt -Alt", 0},
-      {"+Alt +S -S -Alt", "+Alt +S -S -Alt", 0},              // Alt with another key
-      {"+Alt +S *Alt -S -Alt", "+Alt +S +Alt -S -Alt", 0},    // its repeats follow once it went through
+      {"+Alt +S -S -Alt", "+Alt +S -S -Alt", 0},  // Alt with another key
+      {"+Alt +S *Alt -S -Alt", "+Alt +S +Alt -S -Alt", 0},  // its repeats follow once it went through
       {"+Alt +S +Enter -Enter -S -Alt", "+Alt +S -S -Alt", 1},
-      {"+Alt +F4", "+Alt +F4", 0},                            // Alt+F4 is the game's to see, and closes
-      {"+Enter -Enter", "+Enter -Enter", 0},                  // Enter alone starts a match
+      {"+Alt +F4", "+Alt +F4", 0},  // Alt+F4 is the game's to see, and closes
+      {"+Enter -Enter", "+Enter -Enter", 0},  // Enter alone starts a match
       {"+Enter +Alt -Alt -Enter", "+Enter +Alt -Alt -Enter", 0},
-      {"+Alt ~ +S -S", "+S -S", 0},                           // Alt+Tab: the held-back Alt is dropped
-      {"+Alt +Enter ~ +Enter -Enter", "+Enter -Enter", 1},    // a new keyboard owner starts afresh
+      {"+Alt ~ +S -S", "+S -S", 0},  // Alt+Tab: the held-back Alt is dropped
+      {"+Alt +Enter ~ +Enter -Enter", "+Enter -Enter", 1},  // a new keyboard owner starts afresh
   };
   for (const auto& c : cases) {
     const Result r = Feed(c.messages);

@@ -13,13 +13,11 @@ TEST(Scaler, TheStageFillsTheScreenKeepingItsShape) {
     int w, h;
     StageRect fit;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},      // nothing changes
+      {640, 480, {0, 0, 640, 480}},  // nothing changes
       {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
-      {2560, 1440, {320, 0, 1920, 1440}},
-      {1280, 1024, {0, 32, 1280, 960}},    // bars above and below
-      {1024, 768, {0, 0, 1024, 768}},
-      {1281, 960, {0, 0, 1280, 960}},      // an odd pixel left over stays on the right
-      {320, 240, {0, 0, 320, 240}},        // a small window: smaller
+      {2560, 1440, {320, 0, 1920, 1440}}, {1280, 1024, {0, 32, 1280, 960}},  // bars above and below
+      {1024, 768, {0, 0, 1024, 768}},     {1281, 960, {0, 0, 1280, 960}},  // an odd pixel left over stays on the right
+      {320, 240, {0, 0, 320, 240}},  // a small window: smaller
   };
   for (const auto& c : cases) EXPECT_EQ(FitStage(c.w, c.h), c.fit) << c.w << "x" << c.h;
 }
@@ -27,9 +25,9 @@ TEST(Scaler, TheStageFillsTheScreenKeepingItsShape) {
 TEST(Scaler, AWindowIsTheLargestWholeMultipleThatFitsComfortably) {
   const struct {
     int w, h, k;
-  } cases[] = {{1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 2}, {3840, 2160, 4}, {1366, 768, 1},
-               {1280, 1024, 1},  // 1280x960 would leave no room for the frame
-               {800, 600, 1}, {640, 480, 1}, {320, 200, 1}};
+  } cases[] = {{1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 2},
+               {3840, 2160, 4}, {1366, 768, 1},  {1280, 1024, 1},  // 1280x960 would leave no room for the frame
+               {800, 600, 1},   {640, 480, 1},   {320, 200, 1}};
   for (const auto& c : cases) EXPECT_EQ(WindowScale(c.w, c.h), c.k) << c.w << "x" << c.h;
 }
 

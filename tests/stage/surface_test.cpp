@@ -42,7 +42,7 @@ struct Stage {
 // The paint written out per destination pixel, the slow and obvious way: which
 // source pixel (if any) lands on surface pixel (X, Y).
 struct Model {
-  int x, y, w, h;       // destination, already taken down to whole pixels
+  int x, y, w, h;  // destination, already taken down to whole pixels
   int sx, sy, sw, sh;  // source rectangle
 
   static std::optional<int> Sample(int d, int origin, int size, int src, int src_size) {
@@ -105,20 +105,17 @@ TEST(SurfaceTest, RasterOperationsOnKnownPixels) {
     uint32_t scene, source, want;
   };
   const Case cases[] = {
-      {SRCCOPY, 0x123456, 0xABCDEF, 0xABCDEF},
-      {SRCCOPY, 0xFFFFFF, 0x000000, 0x000000},
+      {SRCCOPY, 0x123456, 0xABCDEF, 0xABCDEF},   {SRCCOPY, 0xFFFFFF, 0x000000, 0x000000},
       {SRCAND, 0x123456, 0xFFFFFF, 0x123456},  // white leaves the scene
       {SRCAND, 0x123456, 0x000000, 0x000000},  // black blacks it out
       {SRCAND, 0xF0F0F0, 0x3C5A96, 0x305090},  // a colour keeps the shared bits
       {SRCAND, 0x808080, 0xC0C0C0, 0x808080},  // grey mask edge darkens
       {SRCINVERT, 0x123456, 0x000000, 0x123456},  // black leaves the scene
       {SRCINVERT, 0x000000, 0xABCDEF, 0xABCDEF},  // into black: the colour itself
-      {SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
-      {SRCINVERT, 0xFFFFFF, 0xFFFFFF, 0x000000},
+      {SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0}, {SRCINVERT, 0xFFFFFF, 0xFFFFFF, 0x000000},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << std::hex << static_cast<uint32_t>(c.op) << " " << c.scene << " "
-                                      << c.source);
+    SCOPED_TRACE(::testing::Message() << std::hex << static_cast<uint32_t>(c.op) << " " << c.scene << " " << c.source);
     Stage s(Image(W, H, c.scene));
     Image picture(2, 1, c.source);
     picture.at(1, 0) = c.op == SRCAND ? 0xFFFFFF : c.op == SRCINVERT ? 0 : c.scene;  // leaves its pixel alone
@@ -163,8 +160,8 @@ TEST(SurfaceTest, BlockStretchedToBars) {
     float x, y, w;
     int left, right;  // covered columns
   };
-  const Case cases[] = {{0, 5, 640, 0, 639}, {640, 465, -640, 0, 639}, {100, 5, 37, 100, 136},
-                        {640, 470, -37, 603, 639}, {-600, 5, 640, 0, 39}, {700, 5, -100, 600, 639}};
+  const Case cases[] = {{0, 5, 640, 0, 639},       {640, 465, -640, 0, 639}, {100, 5, 37, 100, 136},
+                        {640, 470, -37, 603, 639}, {-600, 5, 640, 0, 39},    {700, 5, -100, 600, 639}};
   Image life(4, 2, 0x00FF00);
   life.at(2, 0) = life.at(3, 0) = life.at(2, 1) = life.at(3, 1) = 0xFF0000;
   for (const Case& c : cases) {
@@ -253,9 +250,8 @@ TEST(SurfaceTest, PaintsWhollyOutsideChangeNothing) {
   struct Case {
     float x, y, w, h;
   };
-  const Case cases[] = {{0, 100, -120, 10},   {640, 100, 120, 10}, {100, 480, 120, 10},
-                        {100, -10, 120, 10},  {-1e9f, 0, 120, 10}, {1e30f, 1e30f, 120, 10},
-                        {-1e30f, 0, 1e3f, 10}};
+  const Case cases[] = {{0, 100, -120, 10},  {640, 100, 120, 10},     {100, 480, 120, 10},  {100, -10, 120, 10},
+                        {-1e9f, 0, 120, 10}, {1e30f, 1e30f, 120, 10}, {-1e30f, 0, 1e3f, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.w);
     Stage s;
@@ -313,7 +309,7 @@ TEST(SurfaceTest, MaskThenImagePutsTheFigureOverAnyScene) {
     for (int x = 0; x < w; ++x)
       if (inside(x, y)) {
         sheet.at(x, y) = figure.at(x, y);  // image half
-        sheet.at(w + x, y) = 0;            // mask half: black figure
+        sheet.at(w + x, y) = 0;  // mask half: black figure
       } else {
         sheet.at(w + x, y) = 0xFFFFFF;
       }
@@ -401,7 +397,7 @@ TEST(SurfaceTest, EveryPaintAndResetMarksTheSurfaceChanged) {
 
 TEST(SurfaceTest, RefusesSourceOutsideThePictureAndChangesNothing) {
   const Image picture = Random(20, 10, 17);
-  const SourceRect bad[] = {{-1, 0, 5, 5}, {0, -1, 5, 5}, {16, 0, 5, 5}, {0, 6, 5, 5},
+  const SourceRect bad[] = {{-1, 0, 5, 5},  {0, -1, 5, 5}, {16, 0, 5, 5}, {0, 6, 5, 5},
                             {0, 0, 21, 10}, {0, 0, -5, 5}, {0, 0, 5, -5}, {1e30f, 0, 5, 5}};
   for (const SourceRect& r : bad) {
     SCOPED_TRACE(::testing::Message() << r.x << " " << r.y << " " << r.width << " " << r.height);

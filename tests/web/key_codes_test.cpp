@@ -11,13 +11,12 @@ TEST(WebKeyCodes, TheGamesKeysAndTheCommonOnes) {
     const char* code;
     int16_t key;
   } cases[] = {
-      {"KeyQ", 'Q'}, {"KeyA", 'A'}, {"KeyZ", 'Z'}, {"KeyS", 'S'},  // player 1
-      {"KeyO", 'O'}, {"KeyJ", 'J'}, {"KeyK", 'K'}, {"KeyM", 'M'},  // player 2
-      {"Digit0", '0'}, {"Digit9", '9'}, {"Numpad0", 96}, {"Numpad9", 105},
-      {"F1", 112}, {"F12", 123}, {"F24", 135},
-      {"Escape", 27}, {"Space", 32}, {"Enter", 13}, {"NumpadEnter", 13},
-      {"ShiftLeft", 16}, {"ShiftRight", 16}, {"ControlRight", 17}, {"AltLeft", 18},
-      {"ArrowLeft", 37}, {"ArrowDown", 40}, {"Quote", 222}, {"OSLeft", 91},
+      {"KeyQ", 'Q'},       {"KeyA", 'A'},     {"KeyZ", 'Z'},      {"KeyS", 'S'},  // player 1
+      {"KeyO", 'O'},       {"KeyJ", 'J'},     {"KeyK", 'K'},      {"KeyM", 'M'},  // player 2
+      {"Digit0", '0'},     {"Digit9", '9'},   {"Numpad0", 96},    {"Numpad9", 105},     {"F1", 112},
+      {"F12", 123},        {"F24", 135},      {"Escape", 27},     {"Space", 32},        {"Enter", 13},
+      {"NumpadEnter", 13}, {"ShiftLeft", 16}, {"ShiftRight", 16}, {"ControlRight", 17}, {"AltLeft", 18},
+      {"ArrowLeft", 37},   {"ArrowDown", 40}, {"Quote", 222},     {"OSLeft", 91},
   };
   for (const auto& c : cases) EXPECT_EQ(WebVirtualKey(c.code), c.key) << c.code;
 }

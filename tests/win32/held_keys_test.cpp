@@ -30,12 +30,12 @@ TEST(Win32HeldKeys, FocusLossReleasesWhatIsStillHeld) {
   } cases[] = {
       {"", ""},
       {"+S", "S"},
-      {"+S+S+S", "S"},                // automatic repeats: still one key
-      {"+S-S", ""},                   // let go normally: not let go again
+      {"+S+S+S", "S"},  // automatic repeats: still one key
+      {"+S-S", ""},  // let go normally: not let go again
       {"+S+A+Z+Q+J+K+M+O", "SAZQJKMO"},  // both players, every key
       {"+S+J-S+A", "JA"},
-      {"+S+J+S-J+J", "SJ"},           // down again after its release: held again, in its new place
-      {"-S", ""},                     // pressed before the window had the keyboard
+      {"+S+J+S-J+J", "SJ"},  // down again after its release: held again, in its new place
+      {"-S", ""},  // pressed before the window had the keyboard
       {"-S+A-S", "A"},
   };
   for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST(Win32HeldKeys, ReleaseAllLeavesNothingHeld) {
 TEST(Win32HeldKeys, EveryKeyCodeFitsAtOnce) {
   HeldKeys held;
   for (int code = 0; code <= 255; ++code) held.Down(static_cast<int16_t>(code));
-  held.Down(-1);   // not a key code: never kept
+  held.Down(-1);  // not a key code: never kept
   held.Down(256);
   const std::vector<int16_t> released = held.ReleaseAll();
   ASSERT_EQ(released.size(), 256u);

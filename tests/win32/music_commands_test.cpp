@@ -10,7 +10,9 @@ namespace daxo::win32 {
 namespace {
 
 // The open command exactly as the game sends it: the name padded to 100 characters.
-std::string GameOpen(const std::string& name) { return "open " + name + std::string(100 - name.size(), ' ') + " alias bgm"; }
+std::string GameOpen(const std::string& name) {
+  return "open " + name + std::string(100 - name.size(), ' ') + " alias bgm";
+}
 
 struct Files {
   std::set<std::string> present;
@@ -24,7 +26,9 @@ TEST(Win32MusicCommands, BareNameIsLookedUpInTheCurrentFolderThenTheProgramFolde
     std::set<std::string> files;
     std::string expected;
   } cases[] = {
-      {"in the current folder: left for the system", {"TITLE.MID", "C:\\Games\\DAXO\\TITLE.MID"}, GameOpen("TITLE.MID")},
+      {"in the current folder: left for the system",
+       {"TITLE.MID", "C:\\Games\\DAXO\\TITLE.MID"},
+       GameOpen("TITLE.MID")},
       {"only beside the program: its full path, quoted",
        {"C:\\Games\\DAXO\\TITLE.MID"},
        "open \"C:\\Games\\DAXO\\TITLE.MID\" alias bgm"},
@@ -44,9 +48,8 @@ TEST(Win32MusicCommands, FolderWithSpacesStaysOneWord) {
 TEST(Win32MusicCommands, OtherCommandsAndNamesWithAFolderPassUnchanged) {
   const Files everything{{"C:\\Games\\TITLE.MID", "C:\\Games\\D:\\x.mid", "C:\\Games\\\"x.mid\""}};
   for (const std::string& command : {std::string("play bgm notify"), std::string("status bgm mode"),
-                                    std::string("close bgm"), std::string("open  alias bgm"),
-                                    GameOpen("D:\\x.mid"), GameOpen("music/x.mid"), GameOpen("\"x.mid\""),
-                                    std::string("open TITLE.MID")}) {
+                                     std::string("close bgm"), std::string("open  alias bgm"), GameOpen("D:\\x.mid"),
+                                     GameOpen("music/x.mid"), GameOpen("\"x.mid\""), std::string("open TITLE.MID")}) {
     EXPECT_EQ(ResolveOpenCommand(command, "C:\\Games", everything), command);
   }
 }

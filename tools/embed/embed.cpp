@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: embed OUTPUT.cpp NAME=FILE...\n");
     return 2;
   }
-  std::string out = "// Generated at build time; do not edit.\n#include <cstddef>\n#include <cstdint>\n"
-                    "#include <string_view>\n\nnamespace daxo::embedded {\nnamespace {\n";
+  std::string out =
+      "// Generated at build time; do not edit.\n#include <cstddef>\n#include <cstdint>\n"
+      "#include <string_view>\n\nnamespace daxo::embedded {\nnamespace {\n";
   std::string table;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];

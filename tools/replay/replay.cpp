@@ -49,8 +49,7 @@ DisplayMode ParseMode(const std::string& text, const std::string& option) {
     if (n >= 3 || !v || *v < 0 || *v > 100000) n = 99;
     if (n < 3) *parts[n] = static_cast<uint32_t>(*v);
   }
-  if (n != 3 || text.back() == 'x')
-    throw UsageError(option + ": expected WIDTHxHEIGHTxBITS, not \"" + text + "\"");
+  if (n != 3 || text.back() == 'x') throw UsageError(option + ": expected WIDTHxHEIGHTxBITS, not \"" + text + "\"");
   return m;
 }
 

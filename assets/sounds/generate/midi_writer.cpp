@@ -78,8 +78,7 @@ std::vector<uint8_t> InstrumentChunk(const MidiTrack& t, uint32_t end_tick) {
 
   std::map<int, uint32_t> busy_until;  // pitch -> end of the last note seen
   std::vector<MidiNote> notes = t.notes;
-  std::stable_sort(notes.begin(), notes.end(),
-                   [](const MidiNote& a, const MidiNote& b) { return a.start < b.start; });
+  std::stable_sort(notes.begin(), notes.end(), [](const MidiNote& a, const MidiNote& b) { return a.start < b.start; });
   for (const MidiNote& n : notes) {
     const std::string at = t.name + " at tick " + std::to_string(n.start);
     Check(n.pitch >= 0 && n.pitch < 128, at + ": pitch");
@@ -115,8 +114,10 @@ std::vector<uint8_t> EncodeMidi(const MidiSong& song) {
   conductor.push_back({0, 0, 0, Meta(0x03, Text(song.title))});
   conductor.push_back({0, 0, 1, Meta(0x58, {static_cast<uint8_t>(song.beats_per_bar), 2, 24, 8})});
   conductor.push_back(
-      {0, 0, 2, Meta(0x59, {static_cast<uint8_t>(static_cast<int8_t>(song.key_sharps)), song.minor ? uint8_t{1} : uint8_t{0}})});
-  conductor.push_back({0, 0, 3, Meta(0x51, {static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)})});
+      {0, 0, 2,
+       Meta(0x59, {static_cast<uint8_t>(static_cast<int8_t>(song.key_sharps)), song.minor ? uint8_t{1} : uint8_t{0}})});
+  conductor.push_back(
+      {0, 0, 3, Meta(0x51, {static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)})});
   const std::vector<uint8_t> c = Chunk(std::move(conductor), song.end_tick);
   out.insert(out.end(), c.begin(), c.end());
   for (const MidiTrack& t : song.tracks) {

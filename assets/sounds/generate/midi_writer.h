@@ -10,7 +10,7 @@ namespace daxo::sounds {
 inline constexpr int kDrumChannel = 9;  // "channel 10" in General MIDI terms
 
 struct MidiNote {
-  uint32_t start = 0;   // ticks
+  uint32_t start = 0;  // ticks
   uint32_t length = 0;  // ticks, > 0
   int pitch = 60;
   int velocity = 100;

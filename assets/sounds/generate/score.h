@@ -11,7 +11,7 @@ namespace daxo::sounds {
 
 inline constexpr int kDivision = 480;
 inline constexpr uint32_t kStep = kDivision / 4;  // one sixteenth note
-inline constexpr uint32_t kBar = 16 * kStep;       // 4/4 throughout
+inline constexpr uint32_t kBar = 16 * kStep;  // 4/4 throughout
 
 // "C4" = 60; accidentals '#' and 'b' ("F#3", "Bb5").
 int Pitch(std::string_view name);
@@ -20,7 +20,7 @@ struct Style {
   int velocity = 96;
   int transpose = 0;
   double articulation = 0.92;  // sounding part of each written length
-  int accent = 8;              // added on the first beat of a bar, half of it on the third
+  int accent = 8;  // added on the first beat of a bar, half of it on the third
 };
 
 // Appends a line written as space-separated tokens "PITCH:STEPS" (steps are
@@ -32,7 +32,7 @@ uint32_t AddLine(MidiTrack& track, std::string_view text, uint32_t start, const 
 
 struct Chord {
   uint32_t start, length;  // ticks
-  int root;                // pitch class 0..11
+  int root;  // pitch class 0..11
   std::vector<int> intervals;
 };
 

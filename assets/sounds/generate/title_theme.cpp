@@ -30,8 +30,7 @@ constexpr const char* kLoopChords = "Dm:8 G7:8 | C:8 G:8 |";
 constexpr const char* kEpisode =
     "E5:6 E5:2 E5:4 A5:4 | G5:6 F5:2 E5:4 B4:4 | C5:6 A4:2 C5:4 F5:4 | G5:12 E5:4 |"
     " F5:6 E5:2 D5:4 A4:4 | C5:6 B4:2 A4:4 E5:4 | F5:4 E5:4 C5:4 A4:4 | B4:4 C5:2 D5:2 G5:8 |";
-constexpr const char* kEpisodeHorn =
-    "C5:16 | B4:16 | A4:16 | G4:16 | A4:16 | E4:16 | A4:8 C5:8 | D5:16 |";
+constexpr const char* kEpisodeHorn = "C5:16 | B4:16 | A4:16 | G4:16 | A4:16 | E4:16 | A4:8 C5:8 | D5:16 |";
 constexpr const char* kEpisodeChords = "Am:16 | Em:16 | F:16 | C:16 | Dm:16 | Am:16 | F:16 | G:16 |";
 
 constexpr uint32_t Bar(int n) { return static_cast<uint32_t>(n) * kBar; }

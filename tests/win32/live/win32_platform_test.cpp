@@ -47,8 +47,8 @@ class Win32PlatformTest : public ::testing::Test {
   Win32PlatformTest()
       : background(Surface::kWidth, Surface::kHeight, Rgb(10, 20, 30)),
         pic(background),
-        sys(Win32Platform::Options{UniqueName("window"), [this](const std::string& m) { reports.push_back(m); },
-                                   false, [this](int user, win32::XInputState& state) {
+        sys(Win32Platform::Options{UniqueName("window"), [this](const std::string& m) { reports.push_back(m); }, false,
+                                   [this](int user, win32::XInputState& state) {
                                      if (user != 0 || !pad_plugged) return false;
                                      state = pad;
                                      return true;
@@ -87,7 +87,7 @@ TEST_F(Win32PlatformTest, KeyMessagesReachTheHandlersInOrder) {
   PostMessageA(window, WM_SYSKEYUP, VK_MENU, released | alt);
   sys.ProcessMessages(events);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"down 65", "down 65", "down 18", "down 16", "down 17", "down 83",
-                                                    "up 65", "up 18"}));
+                                                   "up 65", "up 18"}));
 }
 
 // Both ways the window loses the keyboard: the focus goes to another window of the
@@ -110,16 +110,16 @@ TEST_F(Win32PlatformTest, KeysHeldWhenTheKeyboardGoesAreLetGo) {
     ASSERT_EQ(GetFocus(), window) << loss.how;
     sys.ProcessMessages(events);
     events.seen.clear();
-    PostMessageA(window, WM_KEYDOWN, 'S', first);   // player 1 fires
+    PostMessageA(window, WM_KEYDOWN, 'S', first);  // player 1 fires
     PostMessageA(window, WM_KEYDOWN, 'S', repeat);
     PostMessageA(window, WM_KEYDOWN, 'A', first);
-    PostMessageA(window, WM_KEYDOWN, 'J', first);   // player 2 fires
+    PostMessageA(window, WM_KEYDOWN, 'J', first);  // player 2 fires
     PostMessageA(window, WM_KEYUP, 'A', released);  // let go in time: not let go twice
     sys.ProcessMessages(events);
     loss.take_keyboard(window, other);
     sys.ProcessMessages(events);
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"down 83", "down 83", "down 65", "down 74", "up 65", "up 83",
-                                                      "up 74"}))
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"down 83", "down 83", "down 65", "down 74", "up 65", "up 83", "up 74"}))
         << loss.how;
 
     // Nothing is held any more: losing the keyboard again lets nothing go.
@@ -447,8 +447,7 @@ TEST_F(Win32PlatformTest, WindowKeepsTheDisplayAndTheStageFillsIt) {
   for (const SIZE size : {SIZE{640, 480}, SIZE{900, 500}, SIZE{700, 700}}) {
     RECT outer{0, 0, size.cx, size.cy};
     AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
     PaintRedBlock(pic);
     sys.ProcessMessages(events);
     int w = 0, h = 0;

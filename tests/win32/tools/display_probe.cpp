@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
     return SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER) ? 0
-                                                                                                                  : 1;
+                                                                                                                 : 1;
   }
   if (argc < 4 || std::string(argv[1]) != "run") {
     std::fprintf(stderr, "usage: daxo_display_probe mode | close | window | resize W H | run LOG PROGRAM [ARG]...\n");

@@ -8,3 +8,5 @@ if(left)
   message(FATAL_ERROR "more than the daxo command in bin/: ${left}")
 endif()
 file(REMOVE_RECURSE ${staged}/bin)
+# CPack's strip leaves the compiler's name and version in .comment, which nothing reads.
+execute_process(COMMAND ${CPACK_DAXO_STRIP} --remove-section=.comment ${staged}/${CPACK_DAXO_PROGRAM} COMMAND_ERROR_IS_FATAL ANY)

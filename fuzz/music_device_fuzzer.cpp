@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "backends/sdl/music_device.h"
+#include "backends/common/music_device.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "backends/sdl/key_codes.h"
 
+#include "backends/common/keys.h"
+
 namespace daxo {
 
 namespace {
@@ -10,7 +12,7 @@ int16_t CodeForPlace(SDL_Scancode scancode) {
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
     return static_cast<int16_t>('1' + (scancode - SDL_SCANCODE_1));
   if (scancode == SDL_SCANCODE_0) return '0';
-  return 255;
+  return kNoKey;
 }
 
 int16_t CodeForSymbol(SDL_Keycode sym) {
@@ -67,7 +69,7 @@ int16_t CodeForSymbol(SDL_Keycode sym) {
     case SDLK_BACKSLASH: return 220;
     case SDLK_RIGHTBRACKET: return 221;
     case SDLK_QUOTE: return 222;
-    default: return 255;
+    default: return kNoKey;
   }
 }
 
@@ -75,7 +77,7 @@ int16_t CodeForSymbol(SDL_Keycode sym) {
 
 int16_t VirtualKeyCode(SDL_Keycode sym, SDL_Scancode scancode) {
   const int16_t code = CodeForSymbol(sym);
-  return code != 255 ? code : CodeForPlace(scancode);
+  return code != kNoKey ? code : CodeForPlace(scancode);
 }
 
 }  // namespace daxo

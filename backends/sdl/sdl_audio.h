@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/music_device.h"
+#include "backends/common/music_device.h"
 #include "backends/sdl/synth_music.h"
 
 struct Mix_Chunk;

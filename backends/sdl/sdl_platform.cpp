@@ -13,6 +13,8 @@
 
 #include <SDL_mixer.h>
 
+#include "backends/common/display_fields.h"
+#include "backends/common/keys.h"
 #include "backends/sdl/key_codes.h"
 #include "stage/scaler.h"
 #include "stage/surface.h"
@@ -29,9 +31,8 @@ extern "C" void OnCloseSignal(int) { g_close_signal = 1; }
 
 constexpr Uint32 kWindowFill = 0x000000;  // where the stage does not cover the window
 
-// The shift-state argument of the key events: 1 Shift, 2 Ctrl, 4 Alt.
 int16_t ShiftState(Uint16 mod) {
-  return static_cast<int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) | ((mod & KMOD_ALT) ? 4 : 0));
+  return daxo::ShiftState((mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0);
 }
 
 }  // namespace
@@ -385,8 +386,7 @@ int32_t SdlPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& recor
   SDL_DisplayMode mode{};
   if (mode_number < 0 || mode_number >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, mode_number, &mode) != 0)
     return 0;
-  constexpr uint32_t kBitsWidthHeight = 0x40000 | 0x80000 | 0x100000, kFrequency = 0x400000;
-  record.dmFields = kBitsWidthHeight | (mode.refresh_rate ? kFrequency : 0);
+  record.dmFields = kFieldsOfAMode | (mode.refresh_rate ? kFieldDisplayFrequency : 0);
   record.dmBitsPerPel = SDL_BITSPERPIXEL(mode.format);
   record.dmPelsWidth = static_cast<uint32_t>(mode.w);
   record.dmPelsHeight = static_cast<uint32_t>(mode.h);
@@ -473,19 +473,12 @@ bool SdlPlatform::PlaySoundFile(const std::string& name, uint32_t) {
 }
 
 uint32_t SdlPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
-  const uint32_t result = Music().Send(command, answer);
-  if (answer && answer_size > 0 && answer->size() >= answer_size) answer->resize(answer_size - 1);
-  return result;
+  return Music().SendCommand(command, answer, answer_size);
 }
 
 bool SdlPlatform::ExecuteMusicCommand(const std::string& command) {
-  const uint32_t result = Music().Send(command, nullptr);
-  if (result == 0) return true;
-  // Told once on standard error, never in a box that holds up the game, and not
-  // again at every poll of a restart that keeps failing.
-  const std::string message = "music command \"" + command + "\" failed: " + MusicDevice::ErrorText(result);
-  if (reported_.insert(message).second) ReportError(message);
-  return false;
+  // Told on standard error, never in a box that holds up the game.
+  return Music().ExecuteCommand(command, [this](const std::string& message) { ReportError(message); });
 }
 
 }  // namespace daxo

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/alt_enter.h"
+#include "backends/common/music_device.h"
 #include "backends/sdl/instance_lock.h"
-#include "backends/sdl/music_device.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_pads.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
-#include "stage/alt_enter.h"
 #include "stage/scaler.h"
 
 namespace daxo {
@@ -102,7 +102,6 @@ class SdlPlatform : public Platform {
   SdlPads pads_;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<MusicDevice> music_;
-  std::set<std::string> reported_;  // music failures already told, once each
   std::optional<std::chrono::steady_clock::time_point> first_present_;
 };
 

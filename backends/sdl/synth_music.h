@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "backends/common/music_device.h"
 #include "backends/sdl/midi_file.h"
-#include "backends/sdl/music_device.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_hashtable_t fluid_settings_t;

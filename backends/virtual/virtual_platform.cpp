@@ -1,23 +1,18 @@
 #include "backends/virtual/virtual_platform.h"
 
-#include "platform/words.h"
+#include "backends/common/display_fields.h"
 #include "stage/surface.h"
 
 namespace daxo {
-namespace {
-
-// The music device's error numbers, as the real interface numbers them.
-constexpr uint32_t kErrUnrecognizedCommand = 261;
-constexpr uint32_t kErrInvalidDevice = 263;
-constexpr uint32_t kErrFileNotFound = 275;
-constexpr uint32_t kErrAliasInUse = 289;
-
-constexpr uint32_t kModeFields = 0x40000 | 0x80000 | 0x100000;  // bits per pixel, width, height
-
-}  // namespace
+namespace {}  // namespace
 
 VirtualPlatform::VirtualPlatform(Options options)
-    : options_(std::move(options)), clock_(options_.clock_start), current_(options_.desktop) {}
+    : options_(std::move(options)),
+      clock_(options_.clock_start),
+      current_(options_.desktop),
+      music_player_(options_.missing),
+      // Every piece is found by its name, unless it counts as absent.
+      music_(music_player_, [](const std::string& name) { return name; }) {}
 
 void VirtualPlatform::QueueEvents(const std::vector<VirtualEvent>& events) {
   pending_.insert(pending_.end(), events.begin(), events.end());
@@ -53,7 +48,7 @@ int32_t VirtualPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& r
   ++enumerations_;
   if (mode_number < 0 || static_cast<size_t>(mode_number) >= options_.modes.size()) return 0;
   const DisplayMode& m = options_.modes[static_cast<size_t>(mode_number)];
-  record.dmFields = kModeFields;
+  record.dmFields = kFieldsOfAMode;
   record.dmPelsWidth = m.width;
   record.dmPelsHeight = m.height;
   record.dmBitsPerPel = m.bits;
@@ -82,41 +77,14 @@ bool VirtualPlatform::PlaySoundFile(const std::string& name, uint32_t) {
   return options_.missing.count(file) == 0;
 }
 
-uint32_t VirtualPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t) {
+uint32_t VirtualPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   mci_.push_back(command);
-  return MusicCommand(command, answer);
+  return music_.SendCommand(command, answer, answer_size);
 }
 
 bool VirtualPlatform::ExecuteMusicCommand(const std::string& command) {
   mci_.push_back(command);
-  return MusicCommand(command, nullptr) == 0;
-}
-
-uint32_t VirtualPlatform::MusicCommand(const std::string& command, std::string* answer) {
-  const std::vector<std::string> w = SplitWords(command);
-  if (answer) answer->clear();
-  if (w.size() == 4 && w[0] == "open" && w[2] == "alias" && w[3] == "bgm") {
-    if (music_open_) return kErrAliasInUse;
-    if (options_.missing.count(w[1])) return kErrFileNotFound;
-    music_open_ = true;
-    music_playing_ = false;
-    return 0;
-  }
-  if (w.size() < 2 || w[1] != "bgm") return kErrUnrecognizedCommand;
-  if (!music_open_) return kErrInvalidDevice;
-  const std::string verb = w[0];
-  if (verb == "play") {
-    music_playing_ = true;  // a simulated piece plays until it is stopped
-  } else if (verb == "stop" || (verb == "seek" && w.size() == 4 && w[2] == "to" && w[3] == "start")) {
-    music_playing_ = false;
-  } else if (verb == "close") {
-    music_open_ = music_playing_ = false;
-  } else if (verb == "status" && w.size() == 3 && w[2] == "mode") {
-    if (answer) *answer = music_playing_ ? "playing" : "stopped";
-  } else {
-    return kErrUnrecognizedCommand;
-  }
-  return 0;
+  return music_.ExecuteCommand(command, [this](const std::string& message) { ReportError(message); });
 }
 
 double VirtualPlatform::Rnd() { return random_.Next(); }

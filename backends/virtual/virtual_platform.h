@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "platform/random_source.h"
-
+#include "backends/common/music_device.h"
 #include "platform/platform.h"
+#include "platform/random_source.h"
 
 namespace daxo {
 
@@ -80,7 +80,6 @@ class VirtualPlatform : public Platform {
     out.swap(v);
     return out;
   }
-  uint32_t MusicCommand(const std::string& command, std::string* answer);
 
   Options options_;
   uint32_t clock_;
@@ -93,8 +92,23 @@ class VirtualPlatform : public Platform {
   int cursor_count_ = 0;
   int batches_ = 0, presents_ = 0, enumerations_ = 0;
   std::vector<std::string> wav_, mci_, display_, errors_;
-  // The simulated music device behind the one alias.
-  bool music_open_ = false, music_playing_ = false;
+  // A simulated piece plays until it is stopped; one that counts as absent does not open.
+  class Piece : public MusicPlayer {
+   public:
+    explicit Piece(const std::set<std::string>& missing) : missing_(missing) {}
+    bool Load(const std::string& name) override { return missing_.count(name) == 0; }
+    void Unload() override { playing_ = false; }
+    bool Play() override { return playing_ = true; }
+    bool Playing() override { return playing_; }
+    void Stop() override { playing_ = false; }
+    void Rewind() override {}
+
+   private:
+    const std::set<std::string>& missing_;
+    bool playing_ = false;
+  };
+  Piece music_player_;
+  MusicDevice music_;
   FixedSeedRandom random_;
 };
 

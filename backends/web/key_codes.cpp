@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "backends/common/keys.h"
+
 namespace daxo {
 namespace {
 
@@ -78,7 +80,7 @@ int16_t WebVirtualKey(std::string_view code) {
   for (const auto& [name, key] : kNamed) {
     if (name == code) return key;
   }
-  return 255;
+  return kNoKey;
 }
 
 }  // namespace daxo

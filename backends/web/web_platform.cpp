@@ -67,14 +67,11 @@ EM_JS(void, daxo_game_ended, (int status, const char* message), {
 });
 // clang-format on
 
-int16_t ShiftState(const EmscriptenKeyboardEvent& e) {
-  return static_cast<int16_t>((e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0));
-}
-
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   const int16_t code = WebVirtualKey(std::string_view(e->code));
-  if (code == 255) return EM_FALSE;  // not the game's: the browser keeps it
-  static_cast<WebPlatform*>(user)->QueueKey(type == EMSCRIPTEN_EVENT_KEYDOWN, code, ShiftState(*e));
+  if (code == kNoKey) return EM_FALSE;  // not the game's: the browser keeps it
+  static_cast<WebPlatform*>(user)->QueueKey(type == EMSCRIPTEN_EVENT_KEYDOWN, code,
+                                            ShiftState(e->shiftKey, e->ctrlKey, e->altKey));
   return EM_FALSE;  // the page decides which keys the browser must not act on
 }
 
@@ -219,7 +216,7 @@ int32_t WebPlatform::ScreenCaps(int index) {
 // One mode, the canvas's own, so the game's mode search finds it at once.
 int32_t WebPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& record) {
   if (mode_number != 0) return 0;
-  record.dmFields = 0x40000 | 0x80000 | 0x100000;  // bits per pixel, width, height
+  record.dmFields = kFieldsOfAMode;
   record.dmBitsPerPel = 32;
   record.dmPelsWidth = Surface::kWidth;
   record.dmPelsHeight = Surface::kHeight;
@@ -242,16 +239,11 @@ bool WebPlatform::PlaySoundFile(const std::string& name, uint32_t) {
 }
 
 uint32_t WebPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
-  const uint32_t result = music_.Send(command, answer);
-  if (answer && answer_size > 0 && answer->size() >= answer_size) answer->resize(answer_size - 1);
-  return result;
+  return music_.SendCommand(command, answer, answer_size);
 }
 
 bool WebPlatform::ExecuteMusicCommand(const std::string& command) {
-  const uint32_t result = music_.Send(command, nullptr);
-  if (result == 0) return true;
-  ReportError("music command \"" + command + "\": " + MusicDevice::ErrorText(result));
-  return false;
+  return music_.ExecuteCommand(command, [this](const std::string& message) { ReportError(message); });
 }
 
 void TellPageGameEnded(int status, const std::string& message) { daxo_game_ended(status, message.c_str()); }

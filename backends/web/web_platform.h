@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/music_device.h"
+#include "backends/common/music_device.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 #include "record/script_player.h"

@@ -14,8 +14,4 @@ int16_t GameKeyCode(uint32_t virtual_key) {
   }
 }
 
-int16_t ShiftState(bool shift, bool ctrl, bool alt) {
-  return static_cast<int16_t>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
-}
-
 }  // namespace daxo::win32

@@ -9,7 +9,4 @@ namespace daxo::win32 {
 // and 18 the game knows.
 int16_t GameKeyCode(uint32_t virtual_key);
 
-// The shift-state argument: 1 Shift, 2 Ctrl, 4 Alt.
-int16_t ShiftState(bool shift, bool ctrl, bool alt);
-
 }  // namespace daxo::win32

@@ -27,6 +27,4 @@ std::string ResolveOpenCommand(const std::string& command, const std::string& pr
   return kOpen + ("\"" + path + "\"") + command.substr(alias);
 }
 
-bool FailureLog::FirstTime(const std::string& command, uint32_t error) { return seen_.emplace(command, error).second; }
-
 }  // namespace daxo::win32

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backends/common/alt_enter.h"
+#include "backends/common/failure_log.h"
+#include "backends/common/keys.h"
 #include "backends/win32/held_keys.h"
 #include "backends/win32/key_codes.h"
 #include "backends/win32/music_commands.h"
@@ -17,7 +20,6 @@
 #include "backends/win32/xinput_polling.h"
 #include "platform/pads.h"
 #include "platform/random_source.h"
-#include "stage/alt_enter.h"
 #include "stage/scaler.h"
 #include "stage/surface.h"
 
@@ -311,7 +313,7 @@ struct Win32Platform::State {
   }
 
   static int16_t CurrentShift() {
-    return win32::ShiftState(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
+    return ShiftState(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
   }
 
   // With the keyboard gone, the key-ups of the keys held go to another window:
@@ -422,7 +424,7 @@ struct Win32Platform::State {
   std::map<int32_t, DEVMODEA> modes;  // each enumerated mode's whole record, by mode number
   bool have_desktop = false;
   DEVMODEA desktop{};  // the mode before the first change
-  win32::FailureLog failures;
+  FailureLog failures;
   std::string folder;
   bool timer_period = false;
 };

@@ -1,5 +1,6 @@
 // SDL keys to the virtual-key codes the key handlers compare.
 #include "backends/sdl/key_codes.h"
+#include "backends/common/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ constexpr KeyCase kKeys[] = {
     {"CyrillicLetterOnQ", 0x439, SDL_SCANCODE_Q, 81},
     // The symbol wins over the place: a layout that moves letters moves the codes.
     {"LayoutLetterOnOtherPlace", SDLK_a, SDL_SCANCODE_Q, 65},
-    {"VolumeUp", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 255},
-    {"SymbolWithoutCode", SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, 255},
+    {"VolumeUp", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, kNoKey},
+    {"SymbolWithoutCode", SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, kNoKey},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyCodeTest, ::testing::ValuesIn(kKeys),

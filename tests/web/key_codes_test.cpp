@@ -1,6 +1,7 @@
 // Browser keys, named by their place on the keyboard, as the game's codes.
 #include <gtest/gtest.h>
 
+#include "backends/common/keys.h"
 #include "backends/web/key_codes.h"
 
 namespace daxo {
@@ -24,7 +25,7 @@ TEST(WebKeyCodes, TheGamesKeysAndTheCommonOnes) {
 TEST(WebKeyCodes, NamesThatOnlyLookLikeKeysGiveNoCode) {
   for (const char* code : {"", "Key", "Keyq", "KeyQQ", "Digit", "Digit10", "F0", "F25", "F1x", "Numpad10",
                            "NumpadEqual", "Unidentified", "escape", "Fn"}) {
-    EXPECT_EQ(WebVirtualKey(code), 255) << code;
+    EXPECT_EQ(WebVirtualKey(code), kNoKey) << code;
   }
 }
 

@@ -20,13 +20,5 @@ TEST(Win32KeyCodes, SidedModifiersBecomeThePlainCodes) {
   for (const auto& c : cases) EXPECT_EQ(GameKeyCode(c.virtual_key), c.code) << c.virtual_key;
 }
 
-TEST(Win32KeyCodes, ShiftStateBits) {
-  EXPECT_EQ(ShiftState(false, false, false), 0);
-  EXPECT_EQ(ShiftState(true, false, false), 1);
-  EXPECT_EQ(ShiftState(false, true, false), 2);
-  EXPECT_EQ(ShiftState(false, false, true), 4);
-  EXPECT_EQ(ShiftState(true, true, true), 7);
-}
-
 }  // namespace
 }  // namespace daxo::win32

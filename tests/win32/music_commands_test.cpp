@@ -54,14 +54,5 @@ TEST(Win32MusicCommands, OtherCommandsAndNamesWithAFolderPassUnchanged) {
   }
 }
 
-TEST(Win32MusicCommands, EachFailureIsToldOnce) {
-  FailureLog log;
-  EXPECT_TRUE(log.FirstTime("play bgm notify", 263));
-  EXPECT_FALSE(log.FirstTime("play bgm notify", 263));  // the next poll, and every one after
-  EXPECT_FALSE(log.FirstTime("play bgm notify", 263));
-  EXPECT_TRUE(log.FirstTime("play bgm notify", 275));  // a new reason is news
-  EXPECT_TRUE(log.FirstTime("seek bgm to start", 263));
-}
-
 }  // namespace
 }  // namespace daxo::win32

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "stage/alt_enter.h"
+#include "backends/common/alt_enter.h"
 
 namespace daxo {
 namespace {

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backends/sdl/music_device.h"
+#include "backends/common/music_device.h"
+#include "backends/virtual/virtual_platform.h"
 
 namespace daxo {
 namespace {
@@ -109,6 +110,42 @@ TEST(MusicDevice, Errors) {
   EXPECT_EQ(device.Send("dance bgm", nullptr), mci_error::kUnrecognizedCommand);
   player.fail_play = true;
   EXPECT_NE(device.Send("play bgm notify", nullptr), 0u);
+}
+
+TEST(MusicDevice, PlatformCallsCutTheAnswerAndTellEachFailureOnce) {
+  Folders f;
+  FakePlayer player;
+  MusicDevice device(player, f.list());
+  ASSERT_EQ(device.Send("open TITLE.MID alias bgm", nullptr), 0u);
+  std::string answer;
+  EXPECT_EQ(device.SendCommand("status bgm mode", &answer, 4), 0u);
+  EXPECT_EQ(answer, "sto");  // what fits a buffer of 4 with its zero
+  std::vector<std::string> told;
+  const auto tell = [&told](const std::string& message) { told.push_back(message); };
+  player.fail_play = true;
+  for (int poll = 0; poll < 3; ++poll) EXPECT_FALSE(device.ExecuteCommand("play bgm notify", tell));
+  EXPECT_FALSE(device.ExecuteCommand("play other", tell));
+  EXPECT_TRUE(device.ExecuteCommand("stop bgm", tell));
+  EXPECT_EQ(told, (std::vector<std::string>{"music command \"play bgm notify\" failed: the device cannot play",
+                                            "music command \"play other\" failed: no such device is open"}));
+}
+
+// The replay runner's platform answers as the real program's device: it is the same one.
+TEST(MusicDevice, VirtualPlatformAnswersAlike) {
+  VirtualPlatform::Options options;
+  options.missing = {"GAME.MID"};
+  VirtualPlatform sys(options);
+  std::string answer;
+  EXPECT_EQ(sys.SendMusicCommand("open GAME.MID alias bgm", nullptr, 0), mci_error::kFileNotFound);
+  EXPECT_EQ(sys.SendMusicCommand("open TITLE.MID" + std::string(91, ' ') + " alias bgm", nullptr, 0), 0u);
+  EXPECT_EQ(sys.SendMusicCommand("play bgm notify", nullptr, 0), 0u);
+  EXPECT_EQ(sys.SendMusicCommand("status bgm mode", &answer, 80), 0u);
+  EXPECT_EQ(answer, "playing");
+  EXPECT_EQ(sys.SendMusicCommand("play other", nullptr, 0), mci_error::kInvalidDeviceName);
+  EXPECT_EQ(sys.SendMusicCommand("open GAME.MID alias bgm", nullptr, 0), mci_error::kDuplicateAlias);
+  EXPECT_TRUE(sys.ExecuteMusicCommand("seek bgm to start"));
+  EXPECT_EQ(sys.SendMusicCommand("status bgm mode", &answer, 80), 0u);
+  EXPECT_EQ(answer, "stopped");
 }
 
 }  // namespace

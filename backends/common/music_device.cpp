@@ -1,4 +1,4 @@
-#include "backends/sdl/music_device.h"
+#include "backends/common/music_device.h"
 
 #include <sys/stat.h>
 
@@ -14,17 +14,17 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-MusicDevice::MusicDevice(MusicPlayer& player, std::vector<std::string> folders)
-    : player_(player), folders_(std::move(folders)) {}
+MusicDevice::MusicDevice(MusicPlayer& player, Locate locate) : player_(player), locate_(std::move(locate)) {}
 
-std::string MusicDevice::Find(const std::string& name) const {
-  if (name.find('/') != std::string::npos) return IsFile(name) ? name : std::string();
-  for (const std::string& folder : folders_) {
-    const std::string path = folder.empty() ? name : folder + "/" + name;
-    if (IsFile(path)) return path;
-  }
-  return {};
-}
+MusicDevice::MusicDevice(MusicPlayer& player, std::vector<std::string> folders)
+    : MusicDevice(player, [folders = std::move(folders)](const std::string& name) {
+        if (name.find('/') != std::string::npos) return IsFile(name) ? name : std::string();
+        for (const std::string& folder : folders) {
+          const std::string path = folder.empty() ? name : folder + "/" + name;
+          if (IsFile(path)) return path;
+        }
+        return std::string();
+      }) {}
 
 uint32_t MusicDevice::Send(const std::string& command, std::string* answer) {
   if (answer) answer->clear();
@@ -36,7 +36,7 @@ uint32_t MusicDevice::Send(const std::string& command, std::string* answer) {
     // open NAME alias ALIAS
     if (w.size() != 4 || w[2] != "alias") return mci_error::kMissingParameter;
     if (!alias_.empty()) return mci_error::kDuplicateAlias;
-    const std::string path = Find(w[1]);
+    const std::string path = locate_(w[1]);
     if (path.empty() || !player_.Load(path)) return mci_error::kFileNotFound;
     alias_ = w[3];
     return 0;
@@ -67,6 +67,19 @@ uint32_t MusicDevice::Send(const std::string& command, std::string* answer) {
     return 0;
   }
   return mci_error::kUnrecognizedCommand;
+}
+
+uint32_t MusicDevice::SendCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
+  const uint32_t result = Send(command, answer);
+  if (answer && answer_size > 0 && answer->size() >= answer_size) answer->resize(answer_size - 1);
+  return result;
+}
+
+bool MusicDevice::ExecuteCommand(const std::string& command, const std::function<void(const std::string&)>& report) {
+  const uint32_t result = Send(command, nullptr);
+  if (result == 0) return true;
+  if (told_.FirstTime(command, result)) report("music command \"" + command + "\" failed: " + ErrorText(result));
+  return false;
 }
 
 std::string MusicDevice::ErrorText(uint32_t error) {

@@ -1,23 +1,22 @@
-#include "stage/alt_enter.h"
+#include "backends/common/alt_enter.h"
 
 #include <cstddef>
 
+#include "backends/common/keys.h"
+
 namespace daxo {
-namespace {
-constexpr int16_t kAlt = 18, kEnter = 13;
-}  // namespace
 
 KeyOutcome AltEnter::Key(KeyEvent key, bool alt_held, bool repeat) noexcept {
   KeyOutcome out;
   auto deliver = [&out](const KeyEvent& e) { out.keys[static_cast<size_t>(out.count++)] = e; };
-  if (key.code == kEnter && (key.down ? alt_held : enter_switched_)) {
+  if (key.code == kKeyEnter && (key.down ? alt_held : enter_switched_)) {
     out.switch_display = key.down && !repeat;
     enter_switched_ = key.down;
     if (alt_waiting_) alt_swallowed_ = true;
     alt_waiting_ = false;
     return out;
   }
-  if (key.code == kAlt) {
+  if (key.code == kKeyAlt) {
     if (key.down) {
       if (!alt_waiting_ && !alt_swallowed_ && !alt_delivered_) {
         alt_waiting_ = true;

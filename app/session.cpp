@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "core/frame_loop.h"
-#include "core/keyboard.h"
 
 #ifndef DAXO_VERSION
 #error "DAXO_VERSION comes from the project's version in CMakeLists.txt"
@@ -62,76 +61,42 @@ SessionFiles OpenSessionFiles(const Options& options) {
   return files;
 }
 
-// The window's events on their way to the game: written down, and while a script
-// plays, only Escape and a close request let through.
-class Session::Tap : public WindowEvents {
- public:
-  Tap(Session& session, WindowEvents& game) : s_(session), game_(game) {}
-  void KeyDown(int16_t key_code, int16_t shift) override {
-    if (s_.player_ && key_code != kEscape) return;
-    s_.Note({WindowEvent::Kind::kKeyDown, key_code});
-    game_.KeyDown(key_code, shift);
-  }
-  void KeyUp(int16_t key_code, int16_t shift) override {
-    if (s_.player_) return;
-    s_.Note({WindowEvent::Kind::kKeyUp, key_code});
-    game_.KeyUp(key_code, shift);
-  }
-  void CloseRequested() override {
-    s_.Note({WindowEvent::Kind::kClose, 0});
-    game_.CloseRequested();
-  }
+namespace {
 
- private:
-  Session& s_;
-  WindowEvents& game_;
-};
+PlaybackOptions PlaybackOf(SessionFiles& files) {
+  PlaybackOptions options;
+  options.script = std::move(files.play);
+  options.exit_at_end = files.exit_at_end;
+  return options;
+}
+
+}  // namespace
 
 Session::Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe)
-    : sys_(system), files_(std::move(files)), describe_(std::move(describe)) {
-  if (files_.play) player_.emplace(std::move(*files_.play), files_.exit_at_end);
-}
-
-void Session::Attach(Game& game) {
-  std::function<void(const std::string&)> before = std::move(game.after_branch);
-  game.after_branch = [this, &game, before = std::move(before)](const std::string& mode) {
-    if (before) before(mode);
-    AfterPass(game);
-  };
-}
+    : Playback(system, PlaybackOf(files)), files_(std::move(files)), describe_(std::move(describe)) {}
 
 void Session::AfterPass(Game& game) {
-  ++pass_;
-  if (pass_ == 1 && files_.recording && describe_) {
+  if (passes() == 1 && files_.recording && describe_) {
     for (const std::string& line : describe_()) Record("# " + line + "\n");
   }
   if (files_.trace) {
     std::ostringstream line;
-    WritePassLine(line, pass_, game.state, calls_);
+    WritePassLine(line, passes(), game.state, calls_);
     Trace(line.str());
   }
   calls_ = {};
-  // The script's last event has acted: the end, as the replay runner stops there.
-  if (player_ && player_->exit_at_end() && pass_ > player_->script().last_pass()) UnloadAndEnd(game, 0);
 }
 
 void Session::Finish(int status) {
-  if (status != 0 || !ending_ || !files_.trace) return;
+  if (status != 0 || !ending() || !files_.trace) return;
   std::ostringstream line;
-  WriteEndLine(line, ending_->kind == WindowEvent::Kind::kClose, pass_, calls_);
+  WriteEndLine(line, ending()->kind == WindowEvent::Kind::kClose, passes(), calls_);
   Trace(line.str());
 }
 
-void Session::Note(const WindowEvent& e) {
-  if (EndsTheRun(e)) ending_ = e;
+void Session::Seen(const WindowEvent& e) {
   // Written before the game sees it: Escape ends the program on its way in.
-  if (files_.recording) Record(ScriptLine(pass_, e));
-}
-
-void Session::ProcessMessages(WindowEvents& events) {
-  if (player_) player_->Deliver(pass_, events, [this](const WindowEvent& e) { Note(e); });
-  Tap tap(*this, events);
-  sys_.ProcessMessages(tap);
+  if (files_.recording) Record(ScriptLine(passes(), e));
 }
 
 void Session::Record(const std::string& line) {

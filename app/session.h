@@ -12,14 +12,9 @@
 
 #include "app/line_file.h"
 #include "app/options.h"
-#include "platform/platform.h"
+#include "app/playback.h"
 #include "record/script.h"
-#include "record/script_player.h"
 #include "record/trace.h"
-
-namespace daxo {
-struct Game;
-}
 
 namespace daxo::app {
 
@@ -41,56 +36,33 @@ struct SessionFiles {
 // Throws SessionError.
 SessionFiles OpenSessionFiles(const Options& options);
 
-class Session : public Platform {
+// A run's recording and trace, over the playing of a script (see Playback).
+class Session : public Playback {
  public:
   // `describe` gives the lines that say what display and sound the run has, asked
   // once the window is up and the first pass has run.
   Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe = {});
 
-  // Looks on after every pass of `game`, after whatever already does.
-  void Attach(Game& game);
   // After the run: the trace's last line, when Escape or a close request ended it.
   void Finish(int status);
 
-  uint32_t Milliseconds() override { return sys_.Milliseconds(); }
-  void CreateMainWindow(const Image& icon, Surface& pic) override { sys_.CreateMainWindow(icon, pic); }
-  void ShowWindow() override { sys_.ShowWindow(); }
-  void UnloadWindow() override { sys_.UnloadWindow(); }
-  void ProcessMessages(WindowEvents& events) override;
-  void WaitMessage(uint32_t timeout_ms) override { sys_.WaitMessage(timeout_ms); }
-  [[noreturn]] void EndProcess(int status) override {
-    sys_.EndProcess(status);
-    throw ProcessExit{status};  // not reached: the platform ends the process
-  }
-  bool AnotherInstanceRunning() override { return sys_.AnotherInstanceRunning(); }
-  std::string ProgramFolder() override { return sys_.ProgramFolder(); }
-  void ReportError(const std::string& message) override { sys_.ReportError(message); }
-  int32_t ScreenCaps(int index) override { return sys_.ScreenCaps(index); }
-  int32_t EnumDisplayMode(int32_t mode_number, DisplaySettings& record) override {
-    return sys_.EnumDisplayMode(mode_number, record);
-  }
   int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) override;
   int32_t ShowMouseCursor(bool show) override;
   bool PlaySoundFile(const std::string& name, uint32_t flags) override;
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
-  double Rnd() override { return sys_.Rnd(); }
+
+ protected:
+  void Seen(const WindowEvent& e) override;
+  void AfterPass(Game& game) override;
 
  private:
-  class Tap;
-  void AfterPass(Game& game);
-  // An event on its way to the game: written down, and noted if it ends the run.
-  void Note(const WindowEvent& e);
   void Record(const std::string& line);
   void Trace(const std::string& line);
 
-  Platform& sys_;
   SessionFiles files_;
   std::function<std::vector<std::string>()> describe_;
-  int pass_ = 0;  // passes run so far
   DeviceCalls calls_;
-  std::optional<WindowEvent> ending_;  // the Escape or close request that ends the run
-  std::optional<ScriptPlayer> player_;  // while a script stands in for the keyboard
   std::set<std::string> missing_;  // music files already noted as missing
   bool told_ = false, told_trace_ = false;  // a failed write already reported
 };

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/options.h"
-#include "backends/web/page_options.h"
+#include "app/page_options.h"
 #include "fuzz/arguments.h"
 
 namespace {

@@ -2,25 +2,24 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string_view>
 
+#include "backends/common/display_fields.h"
+#include "backends/common/keys.h"
+#include "backends/common/sound_files.h"
 #include "backends/web/key_codes.h"
-#include "core/keyboard.h"
 #include "stage/surface.h"
 
 namespace daxo {
 namespace {
 
-// The music device finds its pieces as files. The page plays them from the music
-// rendered at build time, so empty stand-ins under this folder are all it needs here.
+// The program's folder in the page's file system: the pictures are there.
 constexpr const char* kFolder = "/daxo";
-constexpr const char* kMusicFiles[] = {"TITLE.MID", "GAME.MID"};
 
 constexpr int kPixels = Surface::kWidth * Surface::kHeight;
-// How often a hidden page, or a paused one, looks again.
+// How often a hidden page looks again.
 constexpr uint32_t kIdleLookMs = 100;
 
 // What the page's music player is asked (daxoMusic in index.html).
@@ -100,11 +99,14 @@ bool PageMusicPlayer::Playing() { return daxo_music(kPlaying, nullptr) != 0; }
 void PageMusicPlayer::Stop() { daxo_music(kStop, nullptr); }
 void PageMusicPlayer::Rewind() { daxo_music(kRewind, nullptr); }
 
-WebPlatform::WebPlatform() : rgba_(static_cast<size_t>(kPixels) * 4), music_(music_player_, {kFolder}) {
-  mkdir(kFolder, 0755);
-  for (const char* name : kMusicFiles) {
-    if (FILE* f = std::fopen((std::string(kFolder) + "/" + name).c_str(), "wb")) std::fclose(f);
-  }
+// The page plays the pieces from the music rendered at build time: every piece of the
+// game's is there to open, by its name.
+WebPlatform::WebPlatform()
+    : rgba_(static_cast<size_t>(kPixels) * 4), music_(music_player_, [](const std::string& name) {
+        for (const char* piece : kMusicFiles)
+          if (name == piece) return name;
+        return std::string();
+      }) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
@@ -143,12 +145,9 @@ void WebPlatform::ReleaseHeldKeys() {
 }
 
 void WebPlatform::ProcessMessages(WindowEvents& events) {
-  if (player_) player_->Deliver(passes_, events);
   while (!keys_.empty()) {
     const Key k = keys_.front();
     keys_.pop_front();
-    // While a recording plays, the player's own keys act only to leave.
-    if (player_ && !(k.down && k.code == kEscape)) continue;
     if (k.down) {
       events.KeyDown(k.code, k.shift);
     } else {
@@ -158,20 +157,8 @@ void WebPlatform::ProcessMessages(WindowEvents& events) {
   if (pic_ && pic_->changed()) Present();
 }
 
-bool WebPlatform::EscapeWaiting() const {
-  for (const Key& k : keys_)
-    if (k.down && k.code == kEscape) return true;
-  return false;
-}
-
-void WebPlatform::PassDone(const std::string& mode) {
-  ++passes_;
-  const bool pause = passes_ == pause_at_;
-  daxo_pass_done(passes_, mode.c_str(), pause ? 1 : 0);
-  if (!pause) return;
-  // The frame as the branch of this pass left it, as the replay runner writes it.
-  Present();
-  while (!EscapeWaiting()) emscripten_sleep(kIdleLookMs);
+void WebPlatform::PassDone(int pass, const std::string& mode, bool paused) {
+  daxo_pass_done(pass, mode.c_str(), paused ? 1 : 0);
 }
 
 void WebPlatform::Present() {

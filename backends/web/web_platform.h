@@ -13,7 +13,6 @@
 #include "backends/common/music_device.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
-#include "record/script_player.h"
 
 namespace daxo {
 
@@ -54,12 +53,9 @@ class WebPlatform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
 
-  // A recording stands in for the keyboard; only Escape still comes from the player.
-  void Play(ScriptPlayer player) { player_.emplace(std::move(player)); }
-  // After pass `pass` the frame stays on the canvas and the game waits, until Escape.
-  void PauseAt(int pass) { pause_at_ = pass; }
-  // After every pass of the frame loop, with the mode the game is in.
-  void PassDone(const std::string& mode);
+  // Tells the page of every pass of the frame loop: its number, the mode the game is
+  // in, and whether the run stops there (pause-at).
+  void PassDone(int pass, const std::string& mode, bool paused);
 
   // From the page's key handlers.
   void QueueKey(bool down, int16_t code, int16_t shift);
@@ -72,16 +68,12 @@ class WebPlatform : public Platform {
     int16_t code, shift;
   };
   void Present();
-  bool EscapeWaiting() const;
 
   std::deque<Key> keys_;
   std::bitset<256> held_;  // by key code, as queued
   Surface* pic_ = nullptr;
   std::vector<uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A bytes
   int cursor_count_ = 0;
-  int passes_ = 0;
-  int pause_at_ = 0;  // 0: never
-  std::optional<ScriptPlayer> player_;
   PageMusicPlayer music_player_;
   MusicDevice music_;
   FixedSeedRandom random_;

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "backends/common/sound_files.h"
 #include "core/frame_loop.h"
 #include "record/script.h"
 #include "record/trace.h"
@@ -21,7 +22,11 @@ constexpr const char* kUsage =
     "usage: daxo-replay [--passes N] [--png PASS:FILE]... [--pictures DIR]\n"
     "                   [--desktop WxHxB] [--modes WxHxB,...] [--missing NAME,...] SCRIPT\n";
 
-const char* const kSoundFiles[] = {"CLICK.WAV", "DAXO.WAV", "DAXO2.WAV", "TITLE.MID", "GAME.MID"};
+std::string SoundFileList() {
+  std::string list;
+  for (const char* name : kSoundFiles) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
+}
 
 int ParsePositive(const std::string& text, const std::string& what) {
   const auto v = ParseWhole(text);
@@ -85,8 +90,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
     } else if (a == "--missing") {
       for (const std::string& name : SplitList(value())) {
         if (std::find(std::begin(kSoundFiles), std::end(kSoundFiles), name) == std::end(kSoundFiles))
-          throw UsageError("--missing: unknown sound file \"" + name +
-                           "\" (CLICK.WAV, DAXO.WAV, DAXO2.WAV, TITLE.MID, GAME.MID)");
+          throw UsageError("--missing: unknown sound file \"" + name + "\" (" + SoundFileList() + ")");
         o.platform.missing.insert(name);
       }
     } else if (a.size() > 1 && a[0] == '-') {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "backends/web/whole_file.h"
+#include "stage/whole_file.h"
 
 namespace daxo::embedded {
 

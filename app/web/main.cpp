@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "backends/web/page_options.h"
+#include "app/page_options.h"
+#include "app/playback.h"
 #include "backends/web/web_platform.h"
-#include "backends/web/whole_file.h"
 #include "core/frame_loop.h"
+#include "stage/whole_file.h"
 
 namespace {
 
@@ -27,20 +28,27 @@ int main(int argc, char** argv) {
       daxo::ParsePageOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) return Refuse(error);
 
-  daxo::WebPlatform sys;
+  daxo::app::PlaybackOptions playback;
   if (!options->play.empty()) {
     const std::string name = options->play.substr(options->play.find_last_of('/') + 1);
     const std::optional<std::string> text = daxo::ReadWholeFile(options->play);
     if (!text) return Refuse(name + ": cannot open the recording");
-    std::optional<daxo::Script> script = daxo::ReadScript(*text, name, error);
-    if (!script) return Refuse(error);
-    if (!script->warning.empty()) std::fprintf(stderr, "daxo: warning: %s\n", script->warning.c_str());
-    sys.Play(daxo::ScriptPlayer(std::move(*script), false));
+    playback.script = daxo::ReadScript(*text, name, error);
+    if (!playback.script) return Refuse(error);
+    if (!playback.script->warning.empty())
+      std::fprintf(stderr, "daxo: warning: %s\n", playback.script->warning.c_str());
   }
-  sys.PauseAt(options->pause_at);
+  playback.pause_at = options->pause_at;
 
+  daxo::WebPlatform page;
+  daxo::app::Playback sys(page, std::move(playback));
   daxo::Game game(sys, daxo::Pictures::BuiltIn());
-  game.after_branch = [&sys, &game](const std::string&) { sys.PassDone(game.state.MODE); };
+  game.after_branch = [&page, &sys, &game](const std::string&) {
+    // The count of passes, as the playing counts them with this one.
+    const int pass = sys.passes() + 1;
+    page.PassDone(pass, game.state.MODE, sys.PausesAfter(pass));
+  };
+  sys.Attach(game);
   // Escape ends the program in the platform; the loop itself never returns.
   const int status = daxo::RunForm1(game);
   daxo::TellPageGameEnded(status, status == 0 ? "" : "the game stopped with an error");

@@ -1,4 +1,4 @@
-#include "backends/web/page_options.h"
+#include "app/page_options.h"
 
 #include "record/script.h"
 

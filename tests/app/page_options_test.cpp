@@ -1,7 +1,7 @@
 // The page's address turned into the program's options: what a shared link can ask.
 #include <gtest/gtest.h>
 
-#include "backends/web/page_options.h"
+#include "app/page_options.h"
 
 namespace daxo {
 namespace {

@@ -1,0 +1,97 @@
+#include "app/playback.h"
+
+#include <functional>
+#include <utility>
+
+#include "core/frame_loop.h"
+#include "core/keyboard.h"
+
+namespace daxo::app {
+namespace {
+
+// How often a paused run looks for Escape.
+constexpr uint32_t kPauseLookMs = 100;
+
+// Keeps, of the events of a pause, only what ends it.
+class PauseCatcher : public WindowEvents {
+ public:
+  explicit PauseCatcher(std::vector<WindowEvent>& caught) : caught_(caught) {}
+  void KeyDown(int16_t key_code, int16_t) override {
+    if (key_code == kEscape) caught_.push_back({WindowEvent::Kind::kKeyDown, key_code});
+  }
+  void KeyUp(int16_t, int16_t) override {}
+  void CloseRequested() override { caught_.push_back({WindowEvent::Kind::kClose, 0}); }
+
+ private:
+  std::vector<WindowEvent>& caught_;
+};
+
+}  // namespace
+
+// The window's events on their way to the game: noted, and while a script plays,
+// only Escape and a close request let through.
+class Playback::Gate : public WindowEvents {
+ public:
+  Gate(Playback& playback, WindowEvents& game) : p_(playback), game_(game) {}
+  void KeyDown(int16_t key_code, int16_t shift) override {
+    if (p_.player_ && key_code != kEscape) return;
+    p_.Note({WindowEvent::Kind::kKeyDown, key_code});
+    game_.KeyDown(key_code, shift);
+  }
+  void KeyUp(int16_t key_code, int16_t shift) override {
+    if (p_.player_) return;
+    p_.Note({WindowEvent::Kind::kKeyUp, key_code});
+    game_.KeyUp(key_code, shift);
+  }
+  void CloseRequested() override {
+    p_.Note({WindowEvent::Kind::kClose, 0});
+    game_.CloseRequested();
+  }
+
+ private:
+  Playback& p_;
+  WindowEvents& game_;
+};
+
+Playback::Playback(Platform& system, PlaybackOptions options) : PlatformRelay(system), options_(std::move(options)) {
+  if (options_.script) player_.emplace(std::move(*options_.script), options_.exit_at_end);
+}
+
+void Playback::Attach(Game& game) {
+  std::function<void(const std::string&)> before = std::move(game.after_branch);
+  game.after_branch = [this, &game, before = std::move(before)](const std::string& mode) {
+    if (before) before(mode);
+    Pass(game);
+  };
+}
+
+void Playback::Note(const WindowEvent& e) {
+  if (EndsTheRun(e)) ending_ = e;
+  Seen(e);
+}
+
+void Playback::ProcessMessages(WindowEvents& events) {
+  Gate gate(*this, events);
+  if (player_) player_->Deliver(pass_, events, [this](const WindowEvent& e) { Note(e); });
+  for (const WindowEvent& e : std::exchange(held_over_, {})) Deliver(e, gate);
+  sys_.ProcessMessages(gate);
+}
+
+void Playback::Pass(Game& game) {
+  ++pass_;
+  AfterPass(game);
+  // The script's last event has acted: the end, as the replay runner stops there.
+  if (player_ && player_->exit_at_end() && pass_ > player_->script().last_pass()) UnloadAndEnd(game, 0);
+  if (PausesAfter(pass_)) WaitForEscape();
+}
+
+void Playback::WaitForEscape() {
+  // The frame this pass left goes on screen with the first look, and stays.
+  PauseCatcher catcher(held_over_);
+  while (held_over_.empty()) {
+    sys_.ProcessMessages(catcher);
+    if (held_over_.empty()) sys_.WaitMessage(kPauseLookMs);
+  }
+}
+
+}  // namespace daxo::app

@@ -1,0 +1,57 @@
+#pragma once
+// A key script played in place of the keyboard, and a pass to stop at: `daxo --play`
+// and the browser page's `?play=` and `pause-at=` all run through here. While a script
+// plays, the player's own keys act only to leave (Escape, or closing the window).
+// Free of streams, so the browser build stays small.
+#include <optional>
+
+#include "app/platform_relay.h"
+#include "record/script.h"
+#include "record/script_player.h"
+
+namespace daxo {
+struct Game;
+}
+
+namespace daxo::app {
+
+struct PlaybackOptions {
+  std::optional<Script> script;  // none: the keyboard plays
+  bool exit_at_end = false;  // the program ends once the script's last event has acted
+  int pause_at = 0;  // after this pass the frame stays until Escape; 0: never
+};
+
+class Playback : public PlatformRelay {
+ public:
+  Playback(Platform& system, PlaybackOptions options);
+
+  // Looks on after every pass of `game`, after whatever already does.
+  void Attach(Game& game);
+  int passes() const { return pass_; }
+  // True when the run stops after pass `pass` and waits for Escape.
+  bool PausesAfter(int pass) const { return pass == options_.pause_at; }
+  // The Escape or close request that ended the run, if one did.
+  const std::optional<WindowEvent>& ending() const { return ending_; }
+
+  void ProcessMessages(WindowEvents& events) override;
+
+ protected:
+  // Each event on its way to the game, before it arrives.
+  virtual void Seen(const WindowEvent&) {}
+  // After each pass, before the script's end or a pause is looked at.
+  virtual void AfterPass(Game&) {}
+
+ private:
+  class Gate;
+  void Note(const WindowEvent& e);
+  void Pass(Game& game);
+  void WaitForEscape();
+
+  PlaybackOptions options_;
+  std::optional<ScriptPlayer> player_;
+  int pass_ = 0;  // passes run so far
+  std::optional<WindowEvent> ending_;
+  std::vector<WindowEvent> held_over_;  // what ended a pause, for the game's next messages
+};
+
+}  // namespace daxo::app

@@ -18,6 +18,7 @@ struct Options {
   bool force = false;  // the two above may replace files that exist
   std::string play;  // a key script shown in place of the keyboard
   bool exit_at_end = false;  // ... and the program ends after its last event
+  int pause_at = 0;  // after this pass the frame stays until Escape (the page's pause-at); 0: never
 };
 
 // What a command line asks for: play with `options`, or, when `exit_status` is

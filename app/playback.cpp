@@ -1,10 +1,13 @@
 #include "app/playback.h"
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 
 #include "core/frame_loop.h"
 #include "core/keyboard.h"
+#include "stage/whole_file.h"
 
 namespace daxo::app {
 namespace {
@@ -27,6 +30,16 @@ class PauseCatcher : public WindowEvents {
 };
 
 }  // namespace
+
+std::optional<Script> ReadRecording(const std::string& path, const std::string& name, std::string& error) {
+  errno = 0;
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) {
+    error = name + ": cannot open the recording (" + std::strerror(errno) + ")";
+    return std::nullopt;
+  }
+  return ReadScript(*text, name, error);
+}
 
 // The window's events on their way to the game: noted, and while a script plays,
 // only Escape and a close request let through.

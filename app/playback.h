@@ -4,6 +4,8 @@
 // plays, the player's own keys act only to leave (Escape, or closing the window).
 // Free of streams, so the browser build stays small.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/platform_relay.h"
 #include "record/script.h"
@@ -14,6 +16,10 @@ struct Game;
 }
 
 namespace daxo::app {
+
+// Reads a recording, a key script, from the file at `path`; `name` is what messages
+// call it. nullopt, with `error` saying why, when it cannot be read or is no script.
+std::optional<Script> ReadRecording(const std::string& path, const std::string& name, std::string& error);
 
 struct PlaybackOptions {
   std::optional<Script> script;  // none: the keyboard plays
@@ -34,6 +40,8 @@ class Playback : public PlatformRelay {
   const std::optional<WindowEvent>& ending() const { return ending_; }
 
   void ProcessMessages(WindowEvents& events) override;
+  // After the run, with its exit status: what the layer still has to write.
+  virtual void Finish(int /*status*/) {}
 
  protected:
   // Each event on its way to the game, before it arrives.

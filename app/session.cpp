@@ -1,12 +1,9 @@
 #include "app/session.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "core/frame_loop.h"
@@ -30,13 +27,9 @@ std::string Now() {
 SessionFiles OpenSessionFiles(const Options& options) {
   SessionFiles files;
   if (!options.play.empty()) {
-    std::ifstream in(options.play, std::ios::binary);
-    if (!in) throw SessionError(options.play + ": cannot open the recording (" + std::strerror(errno) + ")");
-    try {
-      files.play = ParseScript(in, options.play);
-    } catch (const ScriptError& e) {
-      throw SessionError(e.what());
-    }
+    std::string error;
+    files.play = ReadRecording(options.play, options.play, error);
+    if (!files.play) throw SessionError(error);
     if (!files.play->warning.empty()) files.warnings.push_back(files.play->warning);
     files.exit_at_end = options.exit_at_end;
   }
@@ -63,6 +56,18 @@ SessionFiles OpenSessionFiles(const Options& options) {
 
 namespace {
 
+class DesktopFiles : public RunFiles {
+ public:
+  explicit DesktopFiles(SessionFiles files) : files_(std::move(files)) {}
+  std::vector<std::string> Warnings() const override { return files_.warnings; }
+  std::unique_ptr<Playback> Layer(Platform& system, std::function<std::vector<std::string>()> describe) override {
+    return std::make_unique<Session>(system, std::move(files_), std::move(describe));
+  }
+
+ private:
+  SessionFiles files_;
+};
+
 PlaybackOptions PlaybackOf(SessionFiles& files) {
   PlaybackOptions options;
   options.script = std::move(files.play);
@@ -71,6 +76,15 @@ PlaybackOptions PlaybackOf(SessionFiles& files) {
 }
 
 }  // namespace
+
+std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, std::string& error) {
+  try {
+    return std::make_unique<DesktopFiles>(OpenSessionFiles(options));
+  } catch (const SessionError& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
 
 Session::Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe)
     : Playback(system, PlaybackOf(files)), files_(std::move(files)), describe_(std::move(describe)) {}

@@ -13,6 +13,7 @@
 #include "app/line_file.h"
 #include "app/options.h"
 #include "app/playback.h"
+#include "app/run_game.h"
 #include "record/script.h"
 #include "record/trace.h"
 
@@ -22,6 +23,9 @@ namespace daxo::app {
 struct SessionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The files above, opened and ready to become the run's layer over the platform.
+std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, std::string& error);
 
 // The files a run reads and writes beyond the game's own. They are opened before any
 // window, so that a mistake ends the program and nothing else happens.
@@ -44,7 +48,7 @@ class Session : public Playback {
   Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe = {});
 
   // After the run: the trace's last line, when Escape or a close request ended it.
-  void Finish(int status);
+  void Finish(int status) override;
 
   int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) override;
   int32_t ShowMouseCursor(bool show) override;

@@ -1,18 +1,12 @@
-// DAXO for Windows: two fighters, one keyboard.
-#include <chrono>
+// DAXO: two fighters, one keyboard. The Windows program.
 #include <cstdio>
-#include <exception>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/frame_stats.h"
-#include "app/options.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "app/run_game.h"
 #include "backends/win32/win32_platform.h"
-#include "core/frame_loop.h"
 
 // Last: the system's macros must not meet the game's names.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -67,62 +61,32 @@ void Tell(const std::string& text, DWORD which, FILE* stream, UINT icon) {
 }  // namespace
 
 int main() {
-  using Clock = std::chrono::steady_clock;
-
-  // A mistake on the command line ends here, before any window opens.
+  daxo::app::Program program = daxo::app::DesktopProgram({
+      [](const std::string& text) { Tell(text, STD_OUTPUT_HANDLE, stdout, MB_ICONINFORMATION); },
+      [](const std::string& text) {
+        // The frame report (--stats) goes only where it is read: `daxo.exe --stats 2> report.txt`.
+        if (!text.starts_with("daxo: ")) {
+          if (HasOutput(STD_ERROR_HANDLE)) Tell(text, STD_ERROR_HANDLE, stderr, MB_ICONINFORMATION);
+          return;
+        }
+        Tell(text, STD_ERROR_HANDLE, stderr, text.starts_with("daxo: warning: ") ? MB_ICONWARNING : MB_ICONERROR);
+      },
+      {},
+  });
+  program.make_platform = [](const daxo::app::DisplayChoice& display) {
+    auto win32 = std::make_unique<daxo::Win32Platform>();
+    win32->SetWindowed(display.windowed, display.remember);
+    daxo::Win32Platform* sys = win32.get();
+    return daxo::app::ProgramPlatform{
+        std::move(win32),
+        [sys] {
+          return std::vector<std::string>{
+              std::string("display: Windows, ") + (sys->windowed() ? "in a window" : "full screen"),
+              "sound: the system's wave player and MIDI sequencer"};
+        },
+        {}};
+  };
   const std::vector<std::string> args = Arguments();
   const std::vector<std::string_view> views(args.begin(), args.end());
-  const daxo::app::Command command = daxo::app::ParseCommandLine(views);
-  if (command.exit_status) {
-    Tell(command.out, STD_OUTPUT_HANDLE, stdout, MB_ICONINFORMATION);
-    Tell(command.err, STD_ERROR_HANDLE, stderr, MB_ICONERROR);
-    return *command.exit_status;
-  }
-
-  // Files named on the command line are opened, and a recording to play is read,
-  // before any window: a mistake there ends the program here too.
-  daxo::app::SessionFiles files;
-  try {
-    files = daxo::app::OpenSessionFiles(command.options);
-  } catch (const daxo::app::SessionError& e) {
-    Tell(std::string("daxo: ") + e.what() + "\n", STD_ERROR_HANDLE, stderr, MB_ICONERROR);
-    return 2;
-  }
-  for (const std::string& warning : files.warnings)
-    Tell("daxo: warning: " + warning + "\n", STD_ERROR_HANDLE, stderr, MB_ICONWARNING);
-
-  daxo::app::FrameStats stats;
-  int status = 1;
-  {
-    daxo::Win32Platform sys;
-    try {
-      // Full screen or a window: as the player last chose with Alt+Enter, unless the
-      // command line says otherwise for this run.
-      const std::string settings_path = daxo::app::SettingsPath();
-      daxo::app::Settings settings;
-      daxo::app::LoadSettings(settings_path, settings);
-      sys.SetWindowed(command.options.window.value_or(settings.window), [settings_path](bool windowed) {
-        daxo::app::SaveSettings(settings_path, daxo::app::Settings{windowed});
-      });
-      daxo::app::Session session(sys, std::move(files), [&sys] {
-        return std::vector<std::string>{
-            std::string("display: Windows, ") + (sys.windowed() ? "in a window" : "full screen"),
-            "sound: the system's wave player and MIDI sequencer"};
-      });
-      daxo::Game game(session, daxo::Pictures::BuiltIn());
-      if (command.options.stats) {
-        game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };
-      }
-      session.Attach(game);
-      status = daxo::RunForm1(game);
-      session.Finish(status);
-    } catch (const std::exception& e) {
-      sys.ReportError(e.what());
-    } catch (...) {
-      sys.ReportError("unknown error");
-    }
-  }  // the platform hands the display back as it goes
-  // For a report of stutter: `daxo.exe --stats 2> report.txt`.
-  if (command.options.stats && HasOutput(STD_ERROR_HANDLE)) std::fputs(stats.Summary(std::nullopt).c_str(), stderr);
-  return status;
+  return daxo::app::RunGame(views, program);
 }

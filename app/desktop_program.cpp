@@ -1,0 +1,25 @@
+// The parts the Linux and Windows programs share: daxo's command line, the settings
+// file that remembers full screen or a window, and the recording, trace and playing
+// of key scripts.
+#include "app/run_game.h"
+#include "app/session.h"
+#include "app/settings.h"
+
+namespace daxo::app {
+
+Program DesktopProgram(Console console) {
+  Program program;
+  program.console = std::move(console);
+  program.parse = [](std::span<const std::string_view> args) { return ParseCommandLine(args); };
+  program.open = DesktopRunFiles;
+  program.display = [](const Options& options) {
+    const std::string path = SettingsPath();
+    Settings settings;
+    LoadSettings(path, settings);
+    return DisplayChoice{options.window.value_or(settings.window),
+                         [path](bool windowed) { SaveSettings(path, Settings{windowed}); }};
+  };
+  return program;
+}
+
+}  // namespace daxo::app

@@ -13,7 +13,6 @@
 
 #include <SDL_mixer.h>
 
-#include "backends/common/display_fields.h"
 #include "backends/common/keys.h"
 #include "backends/sdl/key_codes.h"
 #include "stage/scaler.h"
@@ -28,8 +27,6 @@ namespace {
 volatile std::sig_atomic_t g_close_signal = 0;
 
 extern "C" void OnCloseSignal(int) { g_close_signal = 1; }
-
-constexpr Uint32 kWindowFill = 0x000000;  // where the stage does not cover the window
 
 int16_t ShiftState(Uint16 mod) {
   return daxo::ShiftState((mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0);
@@ -185,123 +182,6 @@ void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
   if (out.switch_display) SwitchDisplay();
 }
 
-void SdlPlatform::SwitchDisplay() {
-  windowed_ = !windowed_;
-  ApplyDisplayMode();
-  if (remember_) remember_(windowed_);
-}
-
-int SdlPlatform::WindowSize() const {
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
-    usable.w = desktop.w;
-    usable.h = desktop.h;
-  }
-  return WindowScale(usable.w, usable.h);
-}
-
-void SdlPlatform::SetWindowed(bool windowed, std::function<void(bool windowed)> remember) {
-  windowed_ = windowed;
-  remember_ = std::move(remember);
-}
-
-// Where the stage is shown enlarged and a graphics processor is there, it does the
-// enlarging; elsewhere the stage is enlarged into the window's memory, which costs
-// no start-up time (a renderer on the processor alone added a tenth of a second).
-// SDL_RENDER_DRIVER, when set, asks for the renderer and names its driver.
-void SdlPlatform::ChoosePresentation() {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  const StageRect fit = FitStage(w, h);
-  const bool enlarged = !(fit.w == Surface::kWidth && fit.h == Surface::kHeight);
-  const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
-  const bool chosen = driver && *driver;
-  std::error_code ec;
-  const bool processor = std::filesystem::exists("/dev/dri/renderD128", ec);
-  if (!chosen && !(enlarged && processor)) return;
-  renderer_ = SDL_CreateRenderer(window_, -1, chosen ? 0 : SDL_RENDERER_ACCELERATED);
-  if (renderer_) {
-    stage_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Surface::kWidth,
-                                       Surface::kHeight);
-    if (stage_texture_) SDL_SetTextureScaleMode(stage_texture_, SDL_ScaleModeNearest);
-  }
-  if (!renderer_ || !stage_texture_) {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-    std::fprintf(stderr, "daxo: drawing without the renderer (%s)\n", SDL_GetError());
-  }
-  exposed_ = true;
-}
-
-// Crisp pixels: a whole factor first, each stage pixel a block; what remains of the
-// scale is done smoothly, so an edge is never blurred over more than one screen pixel.
-bool SdlPlatform::PresentRendered() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const StageRect fit = FitStage(w, h);
-  SDL_UpdateTexture(stage_texture_, nullptr, pic_->image().pixels.data(), Surface::kWidth * 4);
-  SDL_Texture* source = stage_texture_;
-  const int k = std::max(1, std::min(fit.w / Surface::kWidth, fit.h / Surface::kHeight));
-  if (fit.w != Surface::kWidth * k || fit.h != Surface::kHeight * k) {
-    if (whole_factor_ != k) {
-      if (whole_texture_) SDL_DestroyTexture(whole_texture_);
-      whole_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                         Surface::kWidth * k, Surface::kHeight * k);
-      if (whole_texture_) SDL_SetTextureScaleMode(whole_texture_, SDL_ScaleModeLinear);
-      whole_factor_ = k;
-    }
-    if (whole_texture_ && SDL_SetRenderTarget(renderer_, whole_texture_) == 0) {
-      SDL_RenderCopy(renderer_, stage_texture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      source = whole_texture_;
-    }
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
-  SDL_RenderCopy(renderer_, source, nullptr, &to);
-  SDL_RenderPresent(renderer_);
-  return true;
-}
-
-void SdlPlatform::Present() {
-  if (!(renderer_ ? PresentRendered() : PresentInMemory())) return;
-  exposed_ = false;
-  pic_->mark_shown();
-  if (!first_present_) first_present_ = std::chrono::steady_clock::now();
-}
-
-bool SdlPlatform::PresentInMemory() {
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (!target) return false;
-  // On a screen larger than the stage, the stage fills as much of it as its shape allows.
-  const StageRect fit = FitStage(target->w, target->h);
-  SDL_Rect stage{fit.x, fit.y, fit.w, fit.h};
-  if (exposed_) {
-    // Only a new or uncovered window needs the plain fill around the stage.
-    SDL_FillRect(target, nullptr,
-                 SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF, kWindowFill & 0xFF));
-  }
-  if (fit.w == Surface::kWidth && fit.h == Surface::kHeight) {
-    SDL_BlitSurface(frame_, nullptr, target, &stage);
-  } else if (target->format->format == SDL_PIXELFORMAT_RGB888) {
-    // The window's memory has the stage's own layout: enlarge straight into it.
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    scaler_.Scale(pic_->image().pixels.data(), static_cast<uint32_t*>(target->pixels), target->pitch / 4, fit);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  } else {
-    SDL_BlitScaled(frame_, nullptr, target, &stage);
-  }
-  if (exposed_) {
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window_, &stage, 1);
-  }
-  return true;
-}
-
 void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
   // At most a tenth of a second at a time, so a close signal that does not cut the
   // sleep short is still seen at once.
@@ -365,85 +245,6 @@ std::vector<std::string> SdlPlatform::Describe() {
 }
 
 void SdlPlatform::ReportError(const std::string& message) { std::fprintf(stderr, "daxo: %s\n", message.c_str()); }
-
-int32_t SdlPlatform::ScreenCaps(int index) {
-  EnsureVideo();
-  SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
-  switch (index) {
-    case kHorzRes: return mode.w;
-    case kVertRes: return mode.h;
-    case kBitsPixel: return static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format));
-    default: return 0;
-  }
-}
-
-// The display's modes in SDL's own order are the mode numbers.
-int32_t SdlPlatform::EnumDisplayMode(int32_t mode_number, DisplaySettings& record) {
-  // Only the desktop's mode, saved at start-up, is ever looked for before the display
-  // is open; a second copy that ends at once never opens it.
-  if (!video_) return 0;
-  SDL_DisplayMode mode{};
-  if (mode_number < 0 || mode_number >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, mode_number, &mode) != 0)
-    return 0;
-  record.dmFields = kFieldsOfAMode | (mode.refresh_rate ? kFieldDisplayFrequency : 0);
-  record.dmBitsPerPel = SDL_BITSPERPIXEL(mode.format);
-  record.dmPelsWidth = static_cast<uint32_t>(mode.w);
-  record.dmPelsHeight = static_cast<uint32_t>(mode.h);
-  record.dmDisplayFrequency = static_cast<uint32_t>(mode.refresh_rate);
-  record.mode_id = mode_number;
-  return 1;
-}
-
-// A change to the desktop's own mode leaves full screen; any other makes the
-// window full screen in that mode. The system keeps nothing of it after the run.
-int32_t SdlPlatform::ChangeDisplayMode(const DisplaySettings& record, uint32_t) {
-  EnsureVideo();
-  SDL_DisplayMode mode{}, desktop{};
-  if (SDL_GetDisplayMode(0, record.mode_id, &mode) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return -1;
-  if (static_cast<uint32_t>(mode.w) != record.dmPelsWidth || static_cast<uint32_t>(mode.h) != record.dmPelsHeight)
-    return -1;
-  fullscreen_ = !(mode.w == desktop.w && mode.h == desktop.h && mode.format == desktop.format &&
-                  mode.refresh_rate == desktop.refresh_rate);
-  game_mode_ = mode;
-  if (!windowed_) ApplyDisplayMode();  // a window keeps the desktop as it is
-  return 0;
-}
-
-void SdlPlatform::ApplyDisplayMode() {
-  if (!window_) return;  // the window takes the mode when it is shown
-  if (windowed_) {
-    // A window of its own on the desktop as it is; the game's mode waits for full screen.
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowResizable(window_, SDL_TRUE);
-    const int k = WindowSize();
-    SDL_SetWindowSize(window_, Surface::kWidth * k, Surface::kHeight * k);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  } else if (fullscreen_) {
-    SDL_SetWindowResizable(window_, SDL_FALSE);
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_SetWindowDisplayMode(window_, &game_mode_);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
-  } else {
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowResizable(window_, SDL_FALSE);
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-      SDL_SetWindowSize(window_, desktop.w, desktop.h);
-      SDL_SetWindowPosition(window_, 0, 0);
-    }
-  }
-  exposed_ = true;
-}
-
-int32_t SdlPlatform::ShowMouseCursor(bool show) {
-  // A display count, as the system keeps it: visible while it is 0 or more.
-  cursor_count_ += show ? 1 : -1;
-  if (video_) SDL_ShowCursor(cursor_count_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
-  return cursor_count_;
-}
 
 SdlAudio& SdlPlatform::Audio() {
   if (!audio_) audio_ = std::make_unique<SdlAudio>();

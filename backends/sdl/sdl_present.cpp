@@ -1,0 +1,114 @@
+// The SDL platform's presentation: the 640 x 480 surface on the screen, as it is or
+// enlarged, through a renderer where a graphics processor helps, else into the
+// window's own memory.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "backends/sdl/sdl_platform.h"
+#include "stage/scaler.h"
+#include "stage/surface.h"
+
+namespace daxo {
+namespace {
+
+constexpr Uint32 kWindowFill = 0x000000;  // where the stage does not cover the window
+
+}  // namespace
+
+// Where the stage is shown enlarged and a graphics processor is there, it does the
+// enlarging; elsewhere the stage is enlarged into the window's memory, which costs
+// no start-up time (a renderer on the processor alone added a tenth of a second).
+// SDL_RENDER_DRIVER, when set, asks for the renderer and names its driver.
+void SdlPlatform::ChoosePresentation() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const StageRect fit = FitStage(w, h);
+  const bool enlarged = !(fit.w == Surface::kWidth && fit.h == Surface::kHeight);
+  const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+  const bool chosen = driver && *driver;
+  std::error_code ec;
+  const bool processor = std::filesystem::exists("/dev/dri/renderD128", ec);
+  if (!chosen && !(enlarged && processor)) return;
+  renderer_ = SDL_CreateRenderer(window_, -1, chosen ? 0 : SDL_RENDERER_ACCELERATED);
+  if (renderer_) {
+    stage_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Surface::kWidth,
+                                       Surface::kHeight);
+    if (stage_texture_) SDL_SetTextureScaleMode(stage_texture_, SDL_ScaleModeNearest);
+  }
+  if (!renderer_ || !stage_texture_) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    std::fprintf(stderr, "daxo: drawing without the renderer (%s)\n", SDL_GetError());
+  }
+  exposed_ = true;
+}
+
+// Crisp pixels: a whole factor first, each stage pixel a block; what remains of the
+// scale is done smoothly, so an edge is never blurred over more than one screen pixel.
+bool SdlPlatform::PresentRendered() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const StageRect fit = FitStage(w, h);
+  SDL_UpdateTexture(stage_texture_, nullptr, pic_->image().pixels.data(), Surface::kWidth * 4);
+  SDL_Texture* source = stage_texture_;
+  const int k = std::max(1, std::min(fit.w / Surface::kWidth, fit.h / Surface::kHeight));
+  if (fit.w != Surface::kWidth * k || fit.h != Surface::kHeight * k) {
+    if (whole_factor_ != k) {
+      if (whole_texture_) SDL_DestroyTexture(whole_texture_);
+      whole_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                         Surface::kWidth * k, Surface::kHeight * k);
+      if (whole_texture_) SDL_SetTextureScaleMode(whole_texture_, SDL_ScaleModeLinear);
+      whole_factor_ = k;
+    }
+    if (whole_texture_ && SDL_SetRenderTarget(renderer_, whole_texture_) == 0) {
+      SDL_RenderCopy(renderer_, stage_texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = whole_texture_;
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+  SDL_RenderCopy(renderer_, source, nullptr, &to);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void SdlPlatform::Present() {
+  if (!(renderer_ ? PresentRendered() : PresentInMemory())) return;
+  exposed_ = false;
+  pic_->mark_shown();
+  if (!first_present_) first_present_ = std::chrono::steady_clock::now();
+}
+
+bool SdlPlatform::PresentInMemory() {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return false;
+  // On a screen larger than the stage, the stage fills as much of it as its shape allows.
+  const StageRect fit = FitStage(target->w, target->h);
+  SDL_Rect stage{fit.x, fit.y, fit.w, fit.h};
+  if (exposed_) {
+    // Only a new or uncovered window needs the plain fill around the stage.
+    SDL_FillRect(target, nullptr,
+                 SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF, kWindowFill & 0xFF));
+  }
+  if (fit.w == Surface::kWidth && fit.h == Surface::kHeight) {
+    SDL_BlitSurface(frame_, nullptr, target, &stage);
+  } else if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+    // The window's memory has the stage's own layout: enlarge straight into it.
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    scaler_.Scale(pic_->image().pixels.data(), static_cast<uint32_t*>(target->pixels), target->pitch / 4, fit);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    SDL_BlitScaled(frame_, nullptr, target, &stage);
+  }
+  if (exposed_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, &stage, 1);
+  }
+  return true;
+}
+
+}  // namespace daxo

@@ -56,7 +56,8 @@ TEST(MusicDevice, AnswersTheGamesCommands) {
   std::string answer = "junk";
   // Any run of spaces between the words, as the padded file name gives.
   EXPECT_EQ(device.Send("open TITLE.MID" + std::string(91, ' ') + " alias bgm", nullptr), 0u);
-  EXPECT_EQ(player.loaded, (f.base / "program" / "TITLE.MID").string());
+  // The folder and the name joined with a slash, which every system here takes.
+  EXPECT_EQ(player.loaded, (f.base / "program").string() + "/TITLE.MID");
   EXPECT_EQ(device.Send("status bgm mode", &answer), 0u);
   EXPECT_EQ(answer, "stopped");
   EXPECT_EQ(device.Send("play bgm notify", nullptr), 0u);
@@ -75,7 +76,7 @@ TEST(MusicDevice, AnswersTheGamesCommands) {
   // Closed: the alias is gone, and free for the next open.
   EXPECT_EQ(device.Send("status bgm mode", &answer), mci_error::kInvalidDeviceName);
   EXPECT_EQ(device.Send("open GAME.MID alias bgm", nullptr), 0u);
-  EXPECT_EQ(player.loaded, (f.base / "here" / "GAME.MID").string());  // the current folder first
+  EXPECT_EQ(player.loaded, (f.base / "here").string() + "/GAME.MID");  // the current folder first
 }
 
 TEST(MusicDevice, Errors) {

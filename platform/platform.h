@@ -1,8 +1,9 @@
 #pragma once
 // The one interface through which the game reaches the system: clock, window and
 // messages, display modes and cursor, sounds and music commands, single-instance
-// check, program folder, end of process, random source. The SDL2 backend and the
-// virtual backend implement it; the game code knows nothing else of the system.
+// check, program folder, end of process, random source. Four platforms implement it,
+// in backends/: SDL on Linux, Windows, the browser, and the virtual one of the replay
+// runner and the tests. The game code knows nothing else of the system.
 #include <cstdint>
 #include <string>
 

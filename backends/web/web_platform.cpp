@@ -12,6 +12,17 @@
 #include "backends/web/key_codes.h"
 #include "stage/surface.h"
 
+// The page's side of the platform, in web_platform.js.
+extern "C" {
+void daxo_present(const uint8_t* rgba, int width, int height);
+void daxo_set_cursor(int visible);
+int daxo_play_effect(const char* name);
+int daxo_music(int op, const char* name);
+void daxo_pass_done(int pass, const char* mode, int paused);
+int daxo_page_hidden();
+void daxo_game_ended(int status, const char* message);
+}
+
 namespace daxo {
 namespace {
 
@@ -24,47 +35,6 @@ constexpr uint32_t kIdleLookMs = 100;
 
 // What the page's music player is asked (daxoMusic in index.html).
 enum MusicOp { kLoad = 0, kUnload, kPlay, kPlaying, kStop, kRewind };
-
-// clang-format off
-EM_JS(void, daxo_present, (const uint8_t* rgba, int width, int height), {
-  const canvas = Module['canvas'];
-  if (!canvas) return;
-  if (!Module.daxoContext) Module.daxoContext = canvas.getContext('2d', {alpha: false});
-  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  Module.daxoContext.putImageData(new ImageData(bytes, width, height), 0, 0);
-  const shown = Module['daxoPresented'];
-  if (shown) shown();
-});
-
-EM_JS(void, daxo_set_cursor, (int visible), {
-  const canvas = Module['canvas'];
-  if (canvas) canvas.style.cursor = visible ? 'default' : 'none';
-});
-
-EM_JS(int, daxo_play_effect, (const char* name), {
-  const play = Module['daxoPlayEffect'];
-  return play ? (play(UTF8ToString(name)) ? 1 : 0) : 0;
-});
-
-EM_JS(int, daxo_music, (int op, const char* name), {
-  const music = Module['daxoMusic'];
-  return music ? music(op, name ? UTF8ToString(name) : "") : 0;
-});
-
-EM_JS(void, daxo_pass_done, (int pass, const char* mode, int paused), {
-  const done = Module['daxoPassDone'];
-  if (done) done(pass, UTF8ToString(mode), paused !== 0);
-});
-
-EM_JS(int, daxo_page_hidden, (), {
-  return typeof document !== 'undefined' && document.hidden ? 1 : 0;
-});
-
-EM_JS(void, daxo_game_ended, (int status, const char* message), {
-  const ended = Module['daxoGameEnded'];
-  if (ended) ended(status, UTF8ToString(message));
-});
-// clang-format on
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   const int16_t code = WebVirtualKey(std::string_view(e->code));

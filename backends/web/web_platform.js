@@ -1,0 +1,44 @@
+// The browser platform's side in JavaScript (web_platform.cpp declares these): each
+// call hands the page's hooks (set on Module by index.html) what the game asks of
+// them. A hook the page lacks is no error: that call then does nothing.
+mergeInto(LibraryManager.library, {
+  // Copies the surface's RGBA bytes straight out of the program's memory to the canvas.
+  daxo_present: function(rgba, width, height) {
+    const canvas = Module['canvas'];
+    if (!canvas) return;
+    if (!Module.daxoContext) Module.daxoContext = canvas.getContext('2d', {alpha: false});
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    Module.daxoContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+    const shown = Module['daxoPresented'];
+    if (shown) shown();
+  },
+
+  daxo_set_cursor: function(visible) {
+    const canvas = Module['canvas'];
+    if (canvas) canvas.style.cursor = visible ? 'default' : 'none';
+  },
+
+  daxo_play_effect: function(name) {
+    const play = Module['daxoPlayEffect'];
+    return play ? (play(UTF8ToString(name)) ? 1 : 0) : 0;
+  },
+
+  daxo_music: function(op, name) {
+    const music = Module['daxoMusic'];
+    return music ? music(op, name ? UTF8ToString(name) : "") : 0;
+  },
+
+  daxo_pass_done: function(pass, mode, paused) {
+    const done = Module['daxoPassDone'];
+    if (done) done(pass, UTF8ToString(mode), paused !== 0);
+  },
+
+  daxo_page_hidden: function() {
+    return typeof document !== 'undefined' && document.hidden ? 1 : 0;
+  },
+
+  daxo_game_ended: function(status, message) {
+    const ended = Module['daxoGameEnded'];
+    if (ended) ended(status, UTF8ToString(message));
+  },
+});

@@ -22,13 +22,7 @@
 #include "stage/scaler.h"
 #include "stage/surface.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "backends/win32/windows_api.h"
 // The rest need windows.h first.
 #include <mmsystem.h>
 

@@ -1,12 +1,6 @@
 #include "backends/win32/xinput_pads.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "backends/win32/windows_api.h"
 
 namespace daxo::win32 {
 namespace {

@@ -16,13 +16,7 @@
 #include "stage/surface.h"
 
 // Last: the system's macros must not meet the game's names.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "backends/win32/windows_api.h"
 
 namespace daxo {
 namespace {

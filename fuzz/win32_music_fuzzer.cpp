@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backends/common/failure_log.h"
 #include "backends/win32/music_commands.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr char kFolder[] = "C:\\Program Files\\daxo";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  daxo::win32::FailureLog log;
+  daxo::FailureLog log;
   // Only the program's folder holds files.
   const auto exists = [](const std::string& path) { return path.starts_with(std::string(kFolder) + "\\"); };
   for (size_t start = 0; start <= text.size();) {

@@ -32,6 +32,9 @@ class VirtualPlatform : public Platform {
 
   VirtualPlatform() : VirtualPlatform(Options{}) {}
   explicit VirtualPlatform(Options options);
+  // Its music device holds on to its own simulated piece: not to be copied.
+  VirtualPlatform(const VirtualPlatform&) = delete;
+  VirtualPlatform& operator=(const VirtualPlatform&) = delete;
 
   // Events for the next message batch, delivered in order.
   void QueueEvents(const std::vector<VirtualEvent>& events);

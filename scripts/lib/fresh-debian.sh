@@ -9,7 +9,10 @@
 #   fresh_debian NAME   makes the copy in a new work folder: $fresh_work/debian is its
 #                       root, $fresh_sys too; mounts /proc, /sys, the host's devices and
 #                       the apt caches there; points apt at the host's Debian archives.
-#   in_debian CMD...    runs CMD as root in it, with an empty environment.
+#   in_debian CMD...    runs CMD as root in it, with the plain environment fresh_env.
+#   fresh_end_at_title PID TRACE LOG
+#                       waits for the game started as PID to reach the title in its
+#                       trace, then ends it with SIGTERM; it must end with status 0.
 #   fresh_cleanup       unmounts everything and removes the work folder (call it from
 #                       the caller's EXIT trap, after ending its own processes).
 
@@ -17,6 +20,9 @@ fresh_suite=bookworm
 fresh_cache=${XDG_CACHE_HOME:-$HOME/.cache}/daxo
 fresh_work=""
 fresh_sys=""
+# A root login's environment on a new machine, and nothing of this one's.
+fresh_env=(env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  DEBIAN_FRONTEND=noninteractive)
 
 fresh_fail() { echo "fresh Debian: FAILED: $*" >&2; exit 1; }
 
@@ -83,9 +89,26 @@ fresh_debian() {
   done >"$sys/etc/apt/sources.list"
 }
 
-in_debian() {
-  chroot "$fresh_sys" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    DEBIAN_FRONTEND=noninteractive "$@"
+in_debian() { chroot "$fresh_sys" "${fresh_env[@]}" "$@"; }
+
+# The game started in the background as PID writes its --trace to TRACE (a path in the
+# system) and its --stats report to LOG. Once the title shows, SIGTERM ends it: with
+# status 0 and the frame report. Sets fresh_title_frames to the frames it traced.
+fresh_end_at_title() {
+  local pid=$1 trace=$fresh_sys$2 log=$3 status=0
+  until grep -qs '"MODE":"TITLE"' "$trace"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      tail -n 40 "$log" >&2
+      fresh_fail "the game ended before the title showed"
+    fi
+    sleep 0.2
+  done
+  sleep 2  # time for the soundfont to load, or to be reported missing
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" || status=$?
+  ((status == 0)) || { tail -n 20 "$log" >&2; fresh_fail "the game ended with status $status on SIGTERM"; }
+  grep -q 'first frame on screen' "$log" || fresh_fail "no frame report"
+  fresh_title_frames=$(grep -c . "$trace")
 }
 
 fresh_cleanup() {

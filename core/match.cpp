@@ -9,21 +9,6 @@
 namespace daxo {
 namespace {
 
-// A held jump key starts a rise from the floor or in mid-air, but not at the top.
-void StartJump(bool key, int16_t& JUMP, int16_t Y) {
-  if (key && JUMP == 0 && Y > 0) JUMP = 1;
-}
-
-// Rising climbs 50 and gravity pulls 25 in every frame, so a rise nets 25 a frame;
-// the rise stops once it has passed -50.
-void MoveFighter(int16_t& Y, int16_t& JUMP) {
-  if (JUMP == 1) {
-    Y = Int16(Y - 50);
-    if (Y < -50) JUMP = 0;
-  }
-  if (Y < 250) Y = Int16(Y + 25);
-}
-
 // Mask then image; a negative width mirrors the sprite to the left of x.
 void PaintFighter(Game& g, float x, float y, float width) {
   const Image* sheet = &g.pics.DAXO_L;
@@ -41,6 +26,18 @@ void EndMatch(GameState& s, int16_t winner) {
 }
 
 }  // namespace
+
+void StartJump(bool key, int16_t& JUMP, int16_t Y) {
+  if (key && JUMP == 0 && Y > 0) JUMP = 1;
+}
+
+void MoveFighter(int16_t& Y, int16_t& JUMP) {
+  if (JUMP == 1) {
+    Y = Int16(Y - 50);
+    if (Y < -50) JUMP = 0;
+  }
+  if (Y < 250) Y = Int16(Y + 25);
+}
 
 void MatchFrame(Game& g) {
   GameState& s = g.state;

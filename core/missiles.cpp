@@ -34,75 +34,108 @@ constexpr Zone kZones[3] = {
 
 }  // namespace
 
-void MissileLaunch(Game& g, int p) {
-  GameState& s = g.state;
-  const int r = p - 1;
-  const FireKeys& keys = kFireKeys[r];
-  const bool straight = s.KEY[p][keys.straight];
-  const bool up = s.KEY[p][keys.up];
-  const bool down = s.KEY[p][keys.down];
-  if (!straight && !up && !down) return;
-
+double LaunchStep(bool straight, bool up, bool down) {
   // Later choices override earlier ones: downward over upward over straight.
   double step = 0;
   if (straight) step = kStraightStep;
   if (up) step = -3;
   if (down) step = 3;
+  return step;
+}
 
+int LaunchSlot(const double (&MDY)[6]) {
   // Slot 0 doubles as "none found", so it is never launched.
   int k = 0;
   for (int i = 0; i <= 5; ++i)
-    if (s.MDY[r][i] == 0) k = i;
-  if (k == 0) return;
+    if (MDY[i] == 0) k = i;
+  return k;
+}
+
+void MissileStep(int p, double& MDY, double& MY, int16_t& MX, int16_t& MDX) {
+  // The vertical step doubles until it leaves (-20, 30), then holds.
+  if (-20 < MDY && MDY < 30) {
+    MDY = MDY * 2;
+    MY = MY + MDY;
+  }
+  MDX = Int16(MDX + 3);
+  MX = Int16(p == 1 ? MX + MDX : MX - MDX);
+}
+
+bool MissileHits(double MY, int Y, int16_t& HP) {
+  // The zones are nested, so one missile can pass all three tests.
+  bool hit = false;
+  for (const Zone& z : kZones) {
+    if (Y + z.top < MY && MY < Y + z.bottom && HP > z.hp_above) {
+      hit = true;
+      HP = Int16(HP - z.damage);
+    }
+  }
+  return hit;
+}
+
+bool LaunchMissile(GameState& s, int p) {
+  const int r = p - 1;
+  const FireKeys& keys = kFireKeys[r];
+  const bool straight = s.KEY[p][keys.straight];
+  const bool up = s.KEY[p][keys.up];
+  const bool down = s.KEY[p][keys.down];
+  if (!straight && !up && !down) return false;
+
+  const double step = LaunchStep(straight, up, down);
+
+  const int k = LaunchSlot(s.MDY[r]);
+  if (k == 0) return false;
 
   s.MDY[r][k] = step;
   s.MX[r][k] = p == 1 ? 80 : 560;
   s.MY[r][k] = Int16((p == 1 ? s.Y1 : s.Y2) + 70);
   s.MDX[r][k] = 21;
-  PlayWav(g, p == 1 ? "\\DAXO.WAV" : "\\DAXO2.WAV");
+  return true;
+}
+
+void MissileLaunch(Game& g, int p) {
+  if (LaunchMissile(g.state, p)) PlayWav(g, p == 1 ? "\\DAXO.WAV" : "\\DAXO2.WAV");
+}
+
+MissileFate FlyMissile(GameState& s, int p, int i) {
+  const int r = p - 1;
+  double& MDY = s.MDY[r][i];
+  double& MY = s.MY[r][i];
+  int16_t& MX = s.MX[r][i];
+  int16_t& MDX = s.MDX[r][i];
+
+  MissileStep(p, MDY, MY, MX, MDX);
+
+  // The two sides test different ends of their pictures: player 1's front end,
+  // player 2's rear end.
+  if (MissileLeft(p, MX)) {
+    MDY = 0;
+    return MissileFate::kLeft;
+  }
+  const int Y = p == 1 ? s.Y2 : s.Y1;  // the opponent, after this frame's motion
+  int16_t& HP = p == 1 ? s.HP2 : s.HP1;
+  if (MissileInReach(p, MX) && MissileHits(MY, Y, HP)) {
+    MDY = 0;
+    return MissileFate::kHit;
+  }
+  return MissileFate::kFlying;
 }
 
 void MissileFlight(Game& g, int p) {
   GameState& s = g.state;
   const int r = p - 1;
-  const int Y = p == 1 ? s.Y2 : s.Y1;  // the opponent, after this frame's motion
-  int16_t& HP = p == 1 ? s.HP2 : s.HP1;
-
   for (int i = 0; i <= 5; ++i) {
-    double& MDY = s.MDY[r][i];
-    if (MDY == 0) continue;
-    double& MY = s.MY[r][i];
-    int16_t& MX = s.MX[r][i];
-    int16_t& MDX = s.MDX[r][i];
-
-    // The vertical step doubles until it leaves (-20, 30), then holds.
-    if (-20 < MDY && MDY < 30) {
-      MDY = MDY * 2;
-      MY = MY + MDY;
-    }
-    MDX = Int16(MDX + 3);
-    MX = Int16(p == 1 ? MX + MDX : MX - MDX);
-
-    // The two sides test different ends of their pictures: player 1's front end,
-    // player 2's rear end. Player 1's missile still shows in the frame it leaves.
-    if (p == 1 ? MX + 50 > 640 : MX < 0) {
-      MDY = 0;
+    if (s.MDY[r][i] == 0) continue;
+    const MissileFate fate = FlyMissile(s, p, i);
+    const double MY = s.MY[r][i];
+    const int16_t MX = s.MX[r][i];
+    // Player 1's missile still shows in the frame it leaves.
+    if (fate == MissileFate::kLeft) {
       if (p == 1) g.Pic.PaintPicture({&g.pics.MIS, static_cast<float>(MX), static_cast<float>(MY), {}, {}, SRCCOPY});
       continue;
     }
-
-    if (p == 1 ? MX + 50 >= 550 : MX <= 90) {
-      // The zones are nested, so one missile can pass all three tests.
-      for (const Zone& z : kZones) {
-        if (Y + z.top < MY && MY < Y + z.bottom && HP > z.hp_above) {
-          MDY = 0;
-          HP = Int16(HP - z.damage);
-        }
-      }
-    }
-
     const float x = static_cast<float>(p == 1 ? MX : MX - 50);
-    if (MDY != 0) {
+    if (fate == MissileFate::kFlying) {
       g.Pic.PaintPicture({p == 1 ? &g.pics.MIS : &g.pics.MIS2, x, static_cast<float>(MY), {}, {}, SRCCOPY});
     } else {
       g.Pic.PaintPicture({&g.pics.baku, x, static_cast<float>(MY - 25), {}, {}, SRCAND});

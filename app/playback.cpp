@@ -48,11 +48,13 @@ class Playback::Gate : public WindowEvents {
   Gate(Playback& playback, WindowEvents& game) : p_(playback), game_(game) {}
   void KeyDown(int16_t key_code, int16_t shift) override {
     if (p_.player_ && key_code != kEscape) return;
+    if (p_.Blocked({WindowEvent::Kind::kKeyDown, key_code})) return;
     p_.Note({WindowEvent::Kind::kKeyDown, key_code});
     game_.KeyDown(key_code, shift);
   }
   void KeyUp(int16_t key_code, int16_t shift) override {
     if (p_.player_) return;
+    if (p_.Blocked({WindowEvent::Kind::kKeyUp, key_code})) return;
     p_.Note({WindowEvent::Kind::kKeyUp, key_code});
     game_.KeyUp(key_code, shift);
   }
@@ -66,11 +68,34 @@ class Playback::Gate : public WindowEvents {
   WindowEvents& game_;
 };
 
+// A script's events on their way to the game, less the keys of the computer's fighters.
+class Playback::ScriptGate : public WindowEvents {
+ public:
+  ScriptGate(Playback& playback, WindowEvents& game) : p_(playback), game_(game) {}
+  void KeyDown(int16_t key_code, int16_t shift) override {
+    if (!p_.Blocked({WindowEvent::Kind::kKeyDown, key_code})) game_.KeyDown(key_code, shift);
+  }
+  void KeyUp(int16_t key_code, int16_t shift) override {
+    if (!p_.Blocked({WindowEvent::Kind::kKeyUp, key_code})) game_.KeyUp(key_code, shift);
+  }
+  void CloseRequested() override { game_.CloseRequested(); }
+
+ private:
+  Playback& p_;
+  WindowEvents& game_;
+};
+
 Playback::Playback(Platform& system, PlaybackOptions options) : PlatformRelay(system), options_(std::move(options)) {
   if (options_.script) player_.emplace(std::move(*options_.script), options_.exit_at_end);
+  if (options_.computer.any()) computer_.emplace(options_.computer);
 }
 
+void Playback::SetComputer(const opponent::ComputerOptions& computer) { next_computer_ = computer; }
+
+bool Playback::Blocked(const WindowEvent& e) const { return computer_ && game_ && computer_->Blocks(e, game_->state); }
+
 void Playback::Attach(Game& game) {
+  game_ = &game;
   std::function<void(const std::string&)> before = std::move(game.after_branch);
   game.after_branch = [this, &game, before = std::move(before)](const std::string& mode) {
     if (before) before(mode);
@@ -85,13 +110,33 @@ void Playback::Note(const WindowEvent& e) {
 
 void Playback::ProcessMessages(WindowEvents& events) {
   Gate gate(*this, events);
-  if (player_) player_->Deliver(pass_, events, [this](const WindowEvent& e) { Note(e); });
+  // The computer's keys come first, as a script's would.
+  for (const WindowEvent& e : std::exchange(computer_keys_, {})) {
+    Note(e);
+    Deliver(e, events);
+  }
+  if (player_) {
+    ScriptGate script_gate(*this, events);
+    player_->Deliver(pass_, script_gate, [this](const WindowEvent& e) {
+      if (!Blocked(e)) Note(e);
+    });
+  }
   for (const WindowEvent& e : std::exchange(held_over_, {})) Deliver(e, gate);
   sys_.ProcessMessages(gate);
 }
 
 void Playback::Pass(Game& game) {
   ++pass_;
+  // A new choice of opponent waits for the title, so no match changes hands halfway.
+  if (next_computer_ && game.state.MODE == "TITLE") {
+    if (next_computer_->any()) {
+      computer_.emplace(*next_computer_);
+    } else {
+      computer_.reset();
+    }
+    next_computer_.reset();
+  }
+  if (computer_) computer_->AfterPass(game.state, computer_keys_);
   AfterPass(game);
   // The script's last event has acted: the end, as the replay runner stops there.
   if (player_ && player_->exit_at_end() && pass_ > player_->script().last_pass()) UnloadAndEnd(game, 0);

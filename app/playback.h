@@ -1,13 +1,17 @@
 #pragma once
-// A key script played in place of the keyboard, and a pass to stop at: `daxo --play`
-// and the browser page's `?play=` and `pause-at=` all run through here. While a script
-// plays, the player's own keys act only to leave (Escape, or closing the window).
+// The inputs besides the keyboard: a key script played in place of the keyboard, a
+// pass to stop at, and the computer opponent. `daxo --play`, `--cpu`, the browser
+// page's `?play=`, `pause-at=` and `cpu=`, and the replay runner's `--cpu` all run
+// through here. While a script plays, the player's own keys act only to leave
+// (Escape, or closing the window). The keys of a fighter the computer plays reach the
+// game only from the computer.
 // Free of streams, so the browser build stays small.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/platform_relay.h"
+#include "opponent/computer.h"
 #include "record/script.h"
 #include "record/script_player.h"
 
@@ -25,6 +29,7 @@ struct PlaybackOptions {
   std::optional<Script> script;  // none: the keyboard plays
   bool exit_at_end = false;  // the program ends once the script's last event has acted
   int pause_at = 0;  // after this pass the frame stays until Escape; 0: never
+  opponent::ComputerOptions computer;  // the fighters the computer plays
 };
 
 class Playback : public PlatformRelay {
@@ -40,6 +45,8 @@ class Playback : public PlatformRelay {
   const std::optional<WindowEvent>& ending() const { return ending_; }
 
   void ProcessMessages(WindowEvents& events) override;
+  // The computer plays these fighters from the next time the title shows.
+  void SetComputer(const opponent::ComputerOptions& computer);
   // After the run, with its exit status: what the layer still has to write.
   virtual void Finish(int /*status*/) {}
 
@@ -51,7 +58,9 @@ class Playback : public PlatformRelay {
 
  private:
   class Gate;
+  class ScriptGate;
   void Note(const WindowEvent& e);
+  bool Blocked(const WindowEvent& e) const;
   void Pass(Game& game);
   void WaitForEscape();
 
@@ -60,6 +69,10 @@ class Playback : public PlatformRelay {
   int pass_ = 0;  // passes run so far
   std::optional<WindowEvent> ending_;
   std::vector<WindowEvent> held_over_;  // what ended a pause, for the game's next messages
+  const Game* game_ = nullptr;
+  std::optional<opponent::Computer> computer_;
+  std::optional<opponent::ComputerOptions> next_computer_;
+  std::vector<WindowEvent> computer_keys_;  // the computer's, for the next messages
 };
 
 }  // namespace daxo::app

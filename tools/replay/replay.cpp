@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/playback.h"
 #include "backends/common/sound_files.h"
 #include "core/frame_loop.h"
 #include "record/script.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: daxo-replay [--passes N] [--png PASS:FILE]... [--pictures DIR]\n"
-    "                   [--desktop WxHxB] [--modes WxHxB,...] [--missing NAME,...] SCRIPT\n";
+    "                   [--desktop WxHxB] [--modes WxHxB,...] [--missing NAME,...]\n"
+    "                   [--cpu SIDE[:LEVEL],...] [--seed N] SCRIPT\n";
 
 std::string SoundFileList() {
   std::string list;
@@ -93,6 +95,12 @@ Options ParseArgs(const std::vector<std::string>& args) {
           throw UsageError("--missing: unknown sound file \"" + name + "\" (" + SoundFileList() + ")");
         o.platform.missing.insert(name);
       }
+    } else if (a == "--cpu") {
+      std::string error;
+      if (!opponent::ParseSides(value(), o.computer, error)) throw UsageError("--cpu: " + error);
+    } else if (a == "--seed") {
+      std::string error;
+      if (!opponent::ParseSeed(value(), o.computer.seed, error)) throw UsageError("--seed: " + error);
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError("unknown option \"" + a + "\"");
     } else {
@@ -121,7 +129,12 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   const int limit = options.passes.value_or(script.last_pass() + 1);
 
   VirtualPlatform sys(options.platform);
-  Game g(sys, Pictures::BuiltIn());
+  // The computer's keys and its hold on its fighters' keys; with no computer, every
+  // event passes as it is.
+  app::PlaybackOptions inputs;
+  inputs.computer = options.computer;
+  app::Playback layer(sys, std::move(inputs));
+  Game g(layer, Pictures::BuiltIn());
   int pass = 0;
   bool stopped = false;
   g.after_branch = [&](const std::string&) {
@@ -135,6 +148,7 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
     }
     if (const auto it = by_pass.find(pass); it != by_pass.end()) sys.QueueEvents(it->second);
   };
+  layer.Attach(g);
   const int status = RunForm1(g);
   if (status != 0) {
     for (const std::string& e : sys.errors()) err << "daxo-replay: " << e << "\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/virtual/virtual_platform.h"
+#include "opponent/computer.h"
 #include "record/script.h"
 
 namespace daxo::replay {
@@ -24,6 +25,7 @@ struct Options {
   std::string pictures_dir;
   std::string script;  // a path, "-" for standard input, empty for none
   VirtualPlatform::Options platform;
+  opponent::ComputerOptions computer;  // seed 1 unless --seed says otherwise
 };
 
 Options ParseArgs(const std::vector<std::string>& args);

@@ -1,0 +1,184 @@
+#include "opponent/computer.h"
+
+#include <charconv>
+
+namespace daxo::opponent {
+namespace {
+
+// Reaction in passes (a pass is about 16 ms), aim noise, misjudging, dodging.
+constexpr Judgement kEasy{24, 0.35, 0.30, 0.30};
+constexpr Judgement kNormal{14, 0.15, 0.15, 0.70};
+constexpr Judgement kHard{7, 0.03, 0.03, 1.00};
+
+// How fast the reading of the opponent's launches follows what it does lately.
+constexpr double kFireMemory = 0.05;
+
+constexpr std::string_view kSidesForm = "expected SIDE[:LEVEL],... with SIDE 1 or 2 and LEVEL easy, normal or hard";
+
+// Each side's random source differs, even from one seed.
+uint64_t SideSeed(uint64_t seed, int p) { return seed ^ (0x9E3779B97F4A7C15ull * static_cast<uint64_t>(p)); }
+
+}  // namespace
+
+const Judgement& JudgementOf(Level level) {
+  switch (level) {
+    case Level::kEasy: return kEasy;
+    case Level::kHard: return kHard;
+    case Level::kNormal: break;
+  }
+  return kNormal;
+}
+
+std::string_view NameOf(Level level) {
+  switch (level) {
+    case Level::kEasy: return "easy";
+    case Level::kHard: return "hard";
+    case Level::kNormal: break;
+  }
+  return "normal";
+}
+
+bool ParseSides(std::string_view text, ComputerOptions& out, std::string& error) {
+  ComputerOptions parsed = out;
+  parsed.side[0] = parsed.side[1] = std::nullopt;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    const size_t colon = item.find(':');
+    const std::string_view side = item.substr(0, colon);
+    const std::string_view level = colon == std::string_view::npos ? "normal" : item.substr(colon + 1);
+    std::optional<Level> l;
+    for (Level candidate : {Level::kEasy, Level::kNormal, Level::kHard})
+      if (NameOf(candidate) == level) l = candidate;
+    if ((side != "1" && side != "2") || !l) {
+      error = std::string(kSidesForm) + ", not \"" + std::string(item) + "\"";
+      return false;
+    }
+    std::optional<Level>& slot = parsed.side[side == "1" ? 0 : 1];
+    if (slot) {
+      error = "side " + std::string(side) + " is named twice";
+      return false;
+    }
+    slot = l;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  out = parsed;
+  return true;
+}
+
+bool ParseSeed(std::string_view text, uint64_t& out, std::string& error) {
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    error = "expected a whole number from 0 to 18446744073709551615, not \"" + std::string(text) + "\"";
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+std::string DescribeSides(const ComputerOptions& options) {
+  std::string text;
+  for (int p = 1; p <= 2; ++p) {
+    if (!options.side[p - 1]) continue;
+    if (!text.empty()) text += ',';
+    text += std::to_string(p) + ":" + std::string(NameOf(*options.side[p - 1]));
+  }
+  return text;
+}
+
+ComputerPlayer::ComputerPlayer(int p, Level level, uint64_t seed)
+    : p_(p),
+      judgement_(JudgementOf(level)),
+      chance_(SideSeed(seed, p)),
+      seen_(judgement_.reaction + 1),
+      acted_(judgement_.reaction + 1) {}
+
+void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& events) {
+  ++pass_;
+  const int n = static_cast<int>(seen_.size());
+  seen_[pass_ % n] = now;
+
+  Keys want;
+  if (now.MODE == "GAME") {
+    // What the screen showed a reaction time ago: pass `pass_ - reaction`.
+    const GameState& seen = seen_[(pass_ + 1) % n];
+    if (pass_ > judgement_.reaction && seen.MODE == "GAME") {
+      Watch(seen);
+      want = Plan(seen, pass_);
+    } else {
+      watched_.reset();
+    }
+  } else {
+    // Nothing is pressed outside a match; what is held is let go.
+    watched_.reset();
+    opponent_ = {};
+  }
+  acted_[(pass_ + 1) % n] = want;
+
+  const KeyCodes codes = KeyCodesOf(p_);
+  const bool Keys::*fields[] = {&Keys::jump, &Keys::straight, &Keys::up, &Keys::down};
+  const int16_t keys[] = {codes.jump, codes.straight, codes.up, codes.down};
+  for (int i = 0; i < 4; ++i)
+    if (held_.*fields[i] && !(want.*fields[i])) events.push_back({WindowEvent::Kind::kKeyUp, keys[i]});
+  for (int i = 0; i < 4; ++i)
+    if (!(held_.*fields[i]) && want.*fields[i]) events.push_back({WindowEvent::Kind::kKeyDown, keys[i]});
+  held_ = want;
+}
+
+void ComputerPlayer::Watch(const GameState& seen) {
+  const int o = 3 - p_;
+  const int16_t Y = o == 1 ? seen.Y1 : seen.Y2, JUMP = o == 1 ? seen.JUMP1 : seen.JUMP2;
+  if (watched_) {
+    // A jump that starts above the floor is a jump key held down: it will go on.
+    const int16_t was_Y = o == 1 ? watched_->Y1 : watched_->Y2;
+    const int16_t was_JUMP = o == 1 ? watched_->JUMP1 : watched_->JUMP2;
+    if (JUMP == 1 && was_JUMP == 0) opponent_.hovers = was_Y < kFloor;
+    // A missile that was not there before is a launch.
+    bool launched = false;
+    for (int i = 0; i <= 5; ++i) launched |= seen.MDY[o - 1][i] != 0 && watched_->MDY[o - 1][i] == 0;
+    opponent_.fires += kFireMemory * ((launched ? 1.0 : 0.0) - opponent_.fires);
+  }
+  if (Y == kFloor && JUMP == 0) opponent_.hovers = false;
+  watched_ = seen;
+}
+
+Keys ComputerPlayer::Plan(const GameState& seen, int pass) {
+  // From what it saw, the match now: its own keys it knows; the opponent's it guesses.
+  const int n = static_cast<int>(seen_.size());
+  GameState now = seen;
+  const Keys guessed{opponent_.hovers, false, false, false};
+  for (int q = pass - judgement_.reaction + 1; q <= pass; ++q) {
+    SetKeys(now, p_, acted_[q % n]);
+    SetKeys(now, 3 - p_, guessed);
+    StepMatch(now);
+  }
+  return Decide(now, p_, opponent_, judgement_, chance_);
+}
+
+Computer::Computer(const ComputerOptions& options) {
+  for (int p = 1; p <= 2; ++p)
+    if (options.side[p - 1]) players_.emplace_back(p, *options.side[p - 1], options.seed);
+}
+
+void Computer::AfterPass(const GameState& now, std::vector<WindowEvent>& events) {
+  for (ComputerPlayer& player : players_) player.AfterPass(now, events);
+}
+
+bool Computer::plays(int p) const {
+  for (const ComputerPlayer& player : players_)
+    if (player.player() == p) return true;
+  return false;
+}
+
+bool Computer::Blocks(const WindowEvent& e, const GameState& now) const {
+  if (e.kind == WindowEvent::Kind::kClose) return false;
+  if (e.kind == WindowEvent::Kind::kKeyDown && now.MODE == "TITLE") return false;
+  for (const ComputerPlayer& player : players_)
+    if (IsKeyOf(player.player(), e.key)) return true;
+  return false;
+}
+
+}  // namespace daxo::opponent

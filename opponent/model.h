@@ -1,0 +1,38 @@
+#pragma once
+// The match as the computer imagines it: the game's own rules for a frame, with no
+// picture, sound or chance, and the keys as one fighter's four buttons.
+#include <cstdint>
+
+#include "core/game_state.h"
+
+namespace daxo::opponent {
+
+// One fighter's four keys.
+struct Keys {
+  bool jump = false, straight = false, up = false, down = false;
+  bool operator==(const Keys&) const = default;
+};
+
+// The key codes of player `p`'s four keys, in the order of `Keys`.
+struct KeyCodes {
+  int16_t jump, straight, up, down;
+};
+KeyCodes KeyCodesOf(int p);
+
+// True when `key` is one of player `p`'s four keys.
+bool IsKeyOf(int p, int16_t key);
+
+// What player `p`'s keys are in the state.
+Keys KeysOf(const GameState& s, int p);
+void SetKeys(GameState& s, int p, const Keys& k);
+
+// One match frame's rules in the frame's order: jumps, launches, motion, flight,
+// and the rule that 0 HP ends the match. The state's KEY rows are the keys held.
+void StepMatch(GameState& s);
+
+// The game's fighters' heights are whole multiples of this, from -50 to the floor.
+constexpr int kHeightStep = 25;
+constexpr int kTop = -50;
+constexpr int kFloor = 250;
+
+}  // namespace daxo::opponent

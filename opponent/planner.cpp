@@ -1,0 +1,275 @@
+#include "opponent/planner.h"
+
+#include <array>
+
+#include "core/match.h"
+#include "core/missiles.h"
+
+namespace daxo::opponent {
+namespace {
+
+constexpr int kHorizon = 26;  // frames looked ahead: a launch in the last weighed frame lands within it
+constexpr int kLaunchFrames = 12;  // the frames whose launches are weighed
+constexpr int kSteps = 16;  // flight steps tabled: every missile has left by then
+constexpr int kHeights = (kFloor - kTop) / kHeightStep + 1;
+constexpr int kKinds = 3;
+constexpr double kLater = 0.85;  // a chance one frame later is worth this much of one now
+// An opponent that launches in this share of the passes fills its slots: it takes
+// every chance it gets.
+constexpr double kSteadyFire = 0.3;
+constexpr double kWorthALaunch = 6;  // the least damage, on average, a launch must promise
+
+int HeightIndex(int Y) {
+  const int i = (Y - kTop) / kHeightStep;
+  return i < 0 ? 0 : i >= kHeights ? kHeights - 1 : i;
+}
+
+// Every launch's flight, from the game's own rules: the missile's MY after each step
+// for each launch height and kind, and for each side the steps at which it can hit.
+struct FlightTable {
+  double MY[kHeights][kKinds][kSteps + 1];
+  int reach[2][2];  // the (at most two) steps at which player p's missile can hit; 0: none
+  int left[2];  // the step at which player p's missile leaves the stage
+
+  FlightTable() {
+    for (int p = 1; p <= 2; ++p) {
+      double MDY = LaunchStep(true, false, false), MY = 0;
+      int16_t MX = p == 1 ? 80 : 560, MDX = 21;
+      reach[p - 1][0] = reach[p - 1][1] = 0;
+      left[p - 1] = kSteps;
+      int n = 0;
+      for (int k = 1; k <= kSteps; ++k) {
+        MissileStep(p, MDY, MY, MX, MDX);
+        if (MissileLeft(p, MX)) {
+          left[p - 1] = k;
+          break;
+        }
+        if (MissileInReach(p, MX) && n < 2) reach[p - 1][n++] = k;
+      }
+    }
+    for (int h = 0; h < kHeights; ++h) {
+      for (int kind = 0; kind < kKinds; ++kind) {
+        double MDY = LaunchStep(kind == 0, kind == 1, kind == 2);
+        double MY = kTop + h * kHeightStep + 70;
+        int16_t MX = 80, MDX = 21;
+        this->MY[h][kind][0] = MY;
+        for (int k = 1; k <= kSteps; ++k) {
+          MissileStep(1, MDY, MY, MX, MDX);
+          this->MY[h][kind][k] = MY;
+        }
+      }
+    }
+  }
+};
+
+const FlightTable& Flights() {
+  static const FlightTable table;
+  return table;
+}
+
+// The damage of a launch in frame `F` from height index `h`, against heights `Yo` and
+// the HP `hp[f]` the opponent has by frame f.
+int LaunchDamage(const FlightTable& t, int p, int kind, int h, int F, const int16_t* Yo, const int16_t* hp,
+                 int* frame = nullptr) {
+  for (int n = 0; n < 2; ++n) {
+    const int k = t.reach[p - 1][n];
+    const int f = F + k - 1;
+    if (k == 0 || f > kHorizon) break;
+    int16_t after = hp[f];
+    if (MissileHits(t.MY[h][kind][k], Yo[f], after)) {
+      if (frame) *frame = f;
+      return hp[f] - after;
+    }
+  }
+  return 0;
+}
+
+int BestLaunch(const FlightTable& t, int p, int h, int F, const int16_t* Yo, const int16_t* hp, int* best_kind) {
+  int best = 0;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    const int d = LaunchDamage(t, p, kind, h, F, Yo, hp);
+    if (d > best) {
+      best = d;
+      if (best_kind) *best_kind = kind;
+    }
+  }
+  return best;
+}
+
+// A fighter's heights over the horizon, with its jump key held as `held(f)` says.
+template <typename Held>
+void Path(int16_t Y, int16_t JUMP, Held held, int16_t (&out)[kHorizon + 1]) {
+  out[0] = Y;
+  for (int f = 1; f <= kHorizon; ++f) {
+    StartJump(held(f), JUMP, Y);
+    MoveFighter(Y, JUMP);
+    out[f] = Y;
+  }
+}
+
+// The checks a missile in flight will meet: at which frames, at what height.
+struct Incoming {
+  int frame[2] = {0, 0};
+  double MY[2] = {0, 0};
+};
+
+// The HP a fighter keeps, frame by frame, against missiles already in flight.
+void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t hp0, int16_t (&hp)[kHorizon + 1],
+                 std::array<Incoming, 6>* checks = nullptr) {
+  const int r = shooter - 1;
+  double MDY[6], MY[6];
+  int16_t MX[6], MDX[6];
+  for (int i = 0; i <= 5; ++i) {
+    MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
+    if (checks) (*checks)[i] = {};
+  }
+  int16_t now = hp0;
+  hp[0] = now;
+  for (int f = 1; f <= kHorizon; ++f) {
+    for (int i = 0; i <= 5; ++i) {
+      if (MDY[i] == 0) continue;
+      MissileStep(shooter, MDY[i], MY[i], MX[i], MDX[i]);
+      if (MissileLeft(shooter, MX[i])) {
+        MDY[i] = 0;
+        continue;
+      }
+      if (!MissileInReach(shooter, MX[i])) continue;
+      if (checks) {
+        Incoming& c = (*checks)[i];
+        const int n = c.frame[0] ? 1 : 0;
+        c.frame[n] = f;
+        c.MY[n] = MY[i];
+      }
+      if (MissileHits(MY[i], target[f], now)) MDY[i] = 0;
+    }
+    hp[f] = now;
+  }
+}
+
+}  // namespace
+
+Shot PredictShot(int p, Kind kind, int Ys, int16_t hp, const int16_t* Yo, int frames) {
+  const FlightTable& t = Flights();
+  int16_t heights[kHorizon + 1] = {}, hps[kHorizon + 1];
+  for (int f = 0; f <= kHorizon; ++f) {
+    heights[f] = f >= 1 && f <= frames ? Yo[f] : -1000;  // beyond what is given: out of reach
+    hps[f] = hp;
+  }
+  Shot shot;
+  shot.damage = LaunchDamage(t, p, static_cast<int>(kind), HeightIndex(Ys), 1, heights, hps, &shot.frame);
+  return shot;
+}
+
+Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement& j, Chance& chance) {
+  const bool opponent_hovers = opponent.hovers;
+  const FlightTable& t = Flights();
+  const int o = 3 - p;
+  const int16_t myY = p == 1 ? s.Y1 : s.Y2, myJUMP = p == 1 ? s.JUMP1 : s.JUMP2, myHP = p == 1 ? s.HP1 : s.HP2;
+  const int16_t oY = p == 1 ? s.Y2 : s.Y1, oJUMP = p == 1 ? s.JUMP2 : s.JUMP1, oHP = p == 1 ? s.HP2 : s.HP1;
+
+  // Where the opponent may be: it never jumps again, jumps in one of the next frames,
+  // or keeps its jump key held; the likeliest as it has been playing. A misjudging eye
+  // is off by 25 or 50 in all of them.
+  constexpr int kWays = kLaunchFrames + 2;  // none, a jump in frame 1..12, held
+  int16_t Yo[kWays][kHorizon + 1];
+  double likely[kWays];
+  const double misjudged = chance.Next();
+  const int shift = (chance.Below(2) + 1) * kHeightStep * (chance.Below(2) ? 1 : -1);
+  for (int w = 0; w < kWays; ++w) {
+    Path(
+        oY, oJUMP, [&](int f) { return w == kWays - 1 || w == f; }, Yo[w]);
+    if (misjudged < j.misjudge)
+      for (int16_t& y : Yo[w]) y = static_cast<int16_t>(y + shift);
+    likely[w] = (opponent_hovers ? 0.3 : 0.4) / kLaunchFrames;
+  }
+  likely[0] = opponent_hovers ? 0.1 : 0.5;
+  likely[kWays - 1] = opponent_hovers ? 0.6 : 0.1;
+  const int main_way = opponent_hovers ? kWays - 1 : 0;
+
+  // The opponent's HP, in each of those, as the missiles already on their way leave it.
+  int16_t oHp[kWays][kHorizon + 1];
+  for (int w = 0; w < kWays; ++w) HpUnderFire(s, p, Yo[w], oHP, oHp[w]);
+
+  // What the opponent's missiles in flight will meet.
+  std::array<Incoming, 6> incoming;
+  {
+    int16_t unused[kHorizon + 1], still[kHorizon + 1];
+    for (int16_t& y : still) y = -1000;  // nowhere: only the checks are wanted
+    HpUnderFire(s, o, still, myHP, unused, &incoming);
+  }
+
+  // The damage a launch in frame F from height index h is worth, over the opponent's
+  // likely ways, for its best kind; worked out once, when first needed.
+  double offense[kHeights][kLaunchFrames + 1];
+  int offense_kind[kHeights][kLaunchFrames + 1];
+  for (auto& row : offense)
+    for (double& v : row) v = -1;
+  auto worth = [&](int h, int F) {
+    double& v = offense[h][F];
+    if (v >= 0) return v;
+    v = 0;
+    offense_kind[h][F] = 0;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      double sum = 0;
+      for (int w = 0; w < kWays; ++w) sum += likely[w] * LaunchDamage(t, p, kind, h, F, Yo[w], oHp[w]);
+      if (sum > v) {
+        v = sum;
+        offense_kind[h][F] = kind;
+      }
+    }
+    return v;
+  };
+
+  // An opponent that never launches is no threat where it could hit.
+  const double threat_share = opponent.fires >= kSteadyFire ? 1.0 : opponent.fires / kSteadyFire;
+
+  // The plans for the jump key: never, pressed in frame 1..12 only, or held.
+  constexpr int kPlans = kLaunchFrames + 2;
+  double best_score = 0;
+  int best_plan = 0;
+  for (int plan = 0; plan < kPlans; ++plan) {
+    int16_t Ym[kHorizon + 1];
+    Path(
+        myY, myJUMP, [&](int f) { return plan == kPlans - 1 || plan == f; }, Ym);
+
+    // The damage the missiles in flight do along this path.
+    int16_t hp = myHP;
+    for (const Incoming& c : incoming) {
+      for (int n = 0; n < 2 && c.frame[n]; ++n)
+        if (MissileHits(c.MY[n], Ym[c.frame[n]], hp)) break;
+    }
+    const double taken = myHP - hp;
+
+    // The chances it gives each side to launch, sooner ones counting more.
+    double deal = 0, threat = 0, weight = 1;
+    int16_t myHp[kHorizon + 1];
+    for (int16_t& v : myHp) v = hp;
+    for (int F = 1; F <= kLaunchFrames; ++F, weight *= kLater) {
+      deal += weight * worth(HeightIndex(Ym[F - 1]), F);
+      threat += weight * BestLaunch(t, o, HeightIndex(Yo[main_way][F - 1]), F, Ym, myHp, nullptr);
+    }
+    const double score = deal - j.dodge * (taken + threat_share * threat);
+    if (plan == 0 || score > best_score) {
+      best_score = score;
+      best_plan = plan;
+    }
+  }
+
+  Keys keys;
+  keys.jump = best_plan == kPlans - 1 || best_plan == 1;
+
+  // Launch now when a missile is worth it: the kind likely to do the most, unless the
+  // aim slips.
+  const double slipped = chance.Next();
+  const int random_kind = chance.Below(kKinds);
+  const int h = HeightIndex(myY);
+  if (LaunchSlot(s.MDY[p - 1]) != 0 && worth(h, 1) >= kWorthALaunch) {
+    const int kind = slipped < j.aim_noise ? random_kind : offense_kind[h][1];
+    keys.straight = kind == 0;
+    keys.up = kind == 1;
+    keys.down = kind == 2;
+  }
+  return keys;
+}
+
+}  // namespace daxo::opponent

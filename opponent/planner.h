@@ -1,0 +1,54 @@
+#pragma once
+// How the computer chooses its keys for the next pass: it predicts both fighters'
+// heights and every missile with the game's own rules, and weighs a handful of plans
+// for its jump key by the damage each lets it deal and the damage each lets in.
+#include <cstdint>
+#include <random>
+
+#include "core/game_state.h"
+#include "opponent/model.h"
+
+namespace daxo::opponent {
+
+// How a level plays.
+struct Judgement {
+  int reaction;  // passes between a change on the screen and the keys that answer it
+  double aim_noise;  // the chance that a shot is of a kind chosen at random
+  double misjudge;  // the chance that it misreads the opponent's height by 25 or 50
+  double dodge;  // how much it minds the damage it may take, 0 to 1
+};
+
+// The computer's own random source. Its numbers are the same on every platform, so
+// a seed plays the same match everywhere.
+class Chance {
+ public:
+  explicit Chance(uint64_t seed) : gen_(seed) {}
+  double Next() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }  // [0, 1)
+  int Below(int n) { return static_cast<int>(Next() * n); }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+enum class Kind { kStraight, kUp, kDown };
+
+// The damage and the frame of the hit, if any, of a missile that player `p` launches
+// in frame 1 from height `Ys` at an opponent with HP `hp` whose heights after the
+// motion of frames 1, 2, ... are `Yo[1]`, `Yo[2]`, ... (`frames` of them).
+struct Shot {
+  int damage = 0;
+  int frame = 0;  // 0: no hit within the frames given
+};
+Shot PredictShot(int p, Kind kind, int Ys, int16_t hp, const int16_t* Yo, int frames);
+
+// What the computer has made out of the opponent's play so far.
+struct Reading {
+  bool hovers = false;  // it keeps its jump key held: it jumps again in mid-air
+  double fires = 0;  // how often it launches: a share of the passes, lately
+};
+
+// Chooses player `p`'s keys for the next pass from `s`, the match as the computer
+// believes it is now.
+Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement& j, Chance& chance);
+
+}  // namespace daxo::opponent

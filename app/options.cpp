@@ -41,6 +41,21 @@ constexpr std::array kProgramOptions{
                [](Command& c, std::string_view v) { c.options.trace = v; }},
     OptionSpec{"--force", "", "let --record and --trace replace a file that exists",
                [](Command& c, std::string_view) { c.options.force = true; }},
+    OptionSpec{"--cpu", "SIDES",
+               "the computer plays side 1 (left) or 2 (right), or both: 2, 2:hard, 1:easy,2:normal "
+               "(levels easy, normal, hard; normal if not named)",
+               [](Command& c, std::string_view v) {
+                 std::string error;
+                 if (!opponent::ParseSides(v, c.options.computer, error)) Mistake(c, "--cpu: " + error);
+               }},
+    OptionSpec{"--seed", "N",
+               "the computer's random source (from the clock if not given); the same seed and keys give the same "
+               "match",
+               [](Command& c, std::string_view v) {
+                 std::string error;
+                 if (!opponent::ParseSeed(v, c.options.computer.seed, error)) Mistake(c, "--seed: " + error);
+                 c.options.seed_given = true;
+               }},
     OptionSpec{"--help", "", "print this help and end",
                [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},
     OptionSpec{"--version", "", "print the version and end",
@@ -56,6 +71,8 @@ void CheckCombination(Command& command) {
     Mistake(command, "--force goes with --record or --trace");
   } else if (!o.record.empty() && !o.play.empty()) {
     Mistake(command, "--record and --play cannot be used together");
+  } else if (o.seed_given && !o.computer.any()) {
+    Mistake(command, "--seed goes with --cpu");
   } else if (!o.record.empty() && o.record == o.trace) {
     Mistake(command, "--record and --trace need two different files");
   }
@@ -66,7 +83,7 @@ void CheckCombination(Command& command) {
 std::span<const OptionSpec> ProgramOptions() { return kProgramOptions; }
 
 std::string Usage(std::span<const OptionSpec> table) {
-  std::string text = "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits.\n\n";
+  std::string text = "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits. Alone? daxo --cpu 2 puts the computer on the right.\n\n";
   for (const OptionSpec& o : table) {
     std::string left = "  ";
     left += o.name;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "opponent/computer.h"
+
 namespace daxo::app {
 
 // What the game should do beyond playing.
@@ -19,6 +21,8 @@ struct Options {
   std::string play;  // a key script shown in place of the keyboard
   bool exit_at_end = false;  // ... and the program ends after its last event
   int pause_at = 0;  // after this pass the frame stays until Escape (the page's pause-at); 0: never
+  opponent::ComputerOptions computer;  // the fighters the computer plays
+  bool seed_given = false;  // otherwise the computer's seed comes from the clock
 };
 
 // What a command line asks for: play with `options`, or, when `exit_status` is

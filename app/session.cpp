@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -22,10 +23,20 @@ std::string Now() {
   return text;
 }
 
+// The computer's keys are in the recording like a person's; this says whose they are.
+std::string ComputerNote(const opponent::ComputerOptions& computer) {
+  if (!computer.any()) return "";
+  return "# The computer played " + opponent::DescribeSides(computer) + " with seed " + std::to_string(computer.seed) +
+         " (daxo --cpu " + opponent::DescribeSides(computer) + " --seed " + std::to_string(computer.seed) + ")\n";
+}
+
 }  // namespace
 
 SessionFiles OpenSessionFiles(const Options& options) {
   SessionFiles files;
+  files.computer = options.computer;
+  if (files.computer.any() && !options.seed_given)
+    files.computer.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (!options.play.empty()) {
     std::string error;
     files.play = ReadRecording(options.play, options.play, error);
@@ -37,7 +48,8 @@ SessionFiles OpenSessionFiles(const Options& options) {
     if (!options.record.empty()) {
       files.recording = std::make_unique<LineFile>(options.record, options.force, true);
       const std::string header = "# DAXO " DAXO_VERSION ", a recording made " + Now() + "\n" +
-                                 "# Watch it with: daxo --play FILE; replay it with: daxo-replay FILE\n";
+                                 "# Watch it with: daxo --play FILE; replay it with: daxo-replay FILE\n" +
+                                 ComputerNote(files.computer);
       if (!files.recording->Write(header))
         throw std::runtime_error("cannot write " + options.record + ": " + files.recording->error());
     }
@@ -72,6 +84,7 @@ PlaybackOptions PlaybackOf(SessionFiles& files) {
   PlaybackOptions options;
   options.script = std::move(files.play);
   options.exit_at_end = files.exit_at_end;
+  options.computer = files.computer;
   return options;
 }
 

@@ -34,6 +34,7 @@ struct SessionFiles {
   std::unique_ptr<LineFile> trace;
   std::optional<Script> play;
   bool exit_at_end = false;
+  opponent::ComputerOptions computer;  // its seed chosen: from the clock unless given
   std::vector<std::string> warnings;  // to tell the player, the program going on
 };
 

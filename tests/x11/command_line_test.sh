@@ -23,7 +23,7 @@ run --help
 [[ $STATUS == 0 && $OUT == usage:* && $OUT == *--stats* && -z $ERR ]] ||
   fail "--help: status $STATUS, out '$OUT', err '$ERR'"
 
-for args in "--foo" "--stats --foo" "stray"; do
+for args in "--foo" "--stats --foo" "stray" "--cpu 3" "--cpu 2:expert" "--cpu 2,2" "--cpu 2 --seed x" "--seed 5"; do
   # shellcheck disable=SC2086 # the words are the arguments
   run $args
   [[ $STATUS == 2 && -z $OUT && $ERR == "daxo: "*"(try --help)" && $(wc -l <"$WORK/err") == 1 ]] ||
@@ -36,6 +36,11 @@ run --stats
   $ERR == *"cannot open the display"*"no frame reached the screen" ]] ||
   fail "--stats with no display: status $STATUS, out '$OUT', err '$ERR'"
 echo "--stats with no display: status 1, one report"
+
+# Both sides, their levels and the largest seed are taken: only the display fails.
+run --cpu 1:easy,2:hard --seed 18446744073709551615
+[[ $STATUS == 1 && $ERR == *"cannot open the display"* ]] ||
+  fail "--cpu 1:easy,2:hard --seed 18446744073709551615: status $STATUS, err '$ERR'"
 
 # With no display at all and no video driver named, SDL would run the game on an
 # invisible one for ever: one line and status 1 instead, at once.

@@ -171,3 +171,50 @@ cpu_ticks() {
   # Fields after the command name, which sits in parentheses: utime is the 12th, stime the 13th.
   sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
 }
+
+# --- traces: the state daxo writes after every pass (--trace) ---
+
+# The mode in the last line of trace $1, which the game writes after every pass.
+mode_of() {
+  { tail -n 1 "$1" 2>/dev/null || true; } | sed -n 's/^{"pass":[0-9]*,"MODE":"\([A-Z]*\)".*/\1/p'
+}
+
+# Waits up to $2 seconds until trace $1 shows the title taking keys (its hold over).
+wait_trace_title() {
+  local limit=$(($2 * TIME_SCALE)) start=$SECONDS
+  until tail -n 1 "$1" 2>/dev/null | grep -q '"MODE":"TITLE","WAITMS":15,'; do
+    ((SECONDS - start < limit)) || fail "$1: the title never took keys (last mode: $(mode_of "$1"))"
+    sleep 0.05
+  done
+}
+
+# A trace or replay without the device calls, which the replay runner only imitates.
+states() { sed 's/,"wav":.*}$/}/' "$1"; }
+
+# Fails, showing where, unless the states in $1 and $2 (the first $4 lines of each
+# when given) are the same; $3 names the comparison.
+same_states() {
+  states "$1" >"$WORK/left"
+  states "$2" >"$WORK/right"
+  if [[ -n ${4:-} ]]; then
+    head -n "$4" "$WORK/left" >"$WORK/left-start" && mv "$WORK/left-start" "$WORK/left"
+    head -n "$4" "$WORK/right" >"$WORK/right-start" && mv "$WORK/right-start" "$WORK/right"
+  fi
+  cmp -s "$WORK/left" "$WORK/right" && return
+  local at
+  at=$(awk 'FNR == NR { a[FNR] = $0; n = FNR; next }
+            { m = FNR } !d && $0 != a[FNR] { d = FNR }
+            END { if (!d) d = (m < n ? m : n) + 1; print d }' "$WORK/left" "$WORK/right")
+  fail "$3, from line $at:
+  $(basename "$1"): $(sed -n "${at}p" "$WORK/left")
+  $(basename "$2"): $(sed -n "${at}p" "$WORK/right")"
+}
+
+# Replays recording $1 into $2, with the options that follow: status 0, nothing said.
+replay() {
+  local script=$1 out=$2
+  shift 2
+  "$BUILD/daxo-replay" "$@" "$script" >"$out" 2>"$WORK/replay.err" ||
+    fail "daxo-replay $* $script ended with status $?: $(cat "$WORK/replay.err")"
+  [[ ! -s $WORK/replay.err ]] || fail "daxo-replay $* $script wrote: $(cat "$WORK/replay.err")"
+}

@@ -10,27 +10,12 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 start_xvfb
-REPLAY=$BUILD/daxo-replay
 SEED=${DAXO_TEST_SEED:-$(($(date +%s%N) / 1000 % 1000000))}
 echo "keys from seed $SEED (DAXO_TEST_SEED=$SEED repeats them)"
 RANDOM=$SEED
 
 KEYS=(q a z s o j k m)  # player 1: Q A Z S, player 2: O J K M
 HELD=()
-
-# The mode in the last line of trace $1, which the game writes after every pass.
-mode_of() {
-  { tail -n 1 "$1" 2>/dev/null || true; } | sed -n 's/^{"pass":[0-9]*,"MODE":"\([A-Z]*\)".*/\1/p'
-}
-
-# Waits up to $2 seconds until trace $1 shows the title taking keys (its hold over).
-wait_title() {
-  local limit=$(($2 * TIME_SCALE)) start=$SECONDS
-  until tail -n 1 "$1" 2>/dev/null | grep -q '"MODE":"TITLE","WAITMS":15,'; do
-    ((SECONDS - start < limit)) || fail "$1: the title never took keys (last mode: $(mode_of "$1"))"
-    sleep 0.05
-  done
-}
 
 held() { [[ " ${HELD[*]} " == *" $1 "* ]]; }
 
@@ -85,34 +70,6 @@ mash_in_match() {
   done
 }
 
-# A trace or replay without the device calls, which the replay runner only imitates.
-states() { sed 's/,"wav":.*}$/}/' "$1"; }
-
-# Fails, showing where, unless the states in $1 and $2 (the first $4 lines of each
-# when given) are the same; $3 names the comparison.
-same_states() {
-  states "$1" >"$WORK/left"
-  states "$2" >"$WORK/right"
-  if [[ -n ${4:-} ]]; then
-    head -n "$4" "$WORK/left" >"$WORK/left-start" && mv "$WORK/left-start" "$WORK/left"
-    head -n "$4" "$WORK/right" >"$WORK/right-start" && mv "$WORK/right-start" "$WORK/right"
-  fi
-  cmp -s "$WORK/left" "$WORK/right" && return
-  local at
-  at=$(awk 'FNR == NR { a[FNR] = $0; n = FNR; next }
-            { m = FNR } !d && $0 != a[FNR] { d = FNR }
-            END { if (!d) d = (m < n ? m : n) + 1; print d }' "$WORK/left" "$WORK/right")
-  fail "$3, from line $at:
-  $(basename "$1"): $(sed -n "${at}p" "$WORK/left")
-  $(basename "$2"): $(sed -n "${at}p" "$WORK/right")"
-}
-
-# Replays recording $1 into $2: status 0, nothing said.
-replay() {
-  "$REPLAY" "$1" >"$2" 2>"$WORK/replay.err" || fail "daxo-replay $1 ended with status $?: $(cat "$WORK/replay.err")"
-  [[ ! -s $WORK/replay.err ]] || fail "daxo-replay $1 wrote: $(cat "$WORK/replay.err")"
-}
-
 # The last event line of recording $1.
 last_event() { sed '/^#/d' "$1" | tail -n 1; }
 
@@ -122,7 +79,7 @@ started=$SECONDS
 start_daxo --record "$R1" --trace "$T1"
 window=$(wait_window)
 xdotool windowfocus --sync "$window"
-wait_title "$T1" 20
+wait_trace_title "$T1" 20
 mash_start=$SECONDS ended= mode=
 while :; do
   # Past 30 s player 1 fires for the match to end: the first, or one started since.
@@ -140,7 +97,7 @@ while :; do
   mode=$(mode_of "$T1")
   [[ $mode =~ ^GAME ]] || break
 done
-wait_title "$T1" 10
+wait_trace_title "$T1" 10
 xdotool key Escape
 wait_end "$DAXO_PID" 10
 run1=$((SECONDS - started))
@@ -162,7 +119,7 @@ R2=$WORK/keys-2 T2=$WORK/trace-2
 start_daxo --record "$R2" --trace "$T2"
 window=$(wait_window)
 xdotool windowfocus --sync "$window"
-wait_title "$T2" 20
+wait_trace_title "$T2" 20
 mash_in_match "$T2" 4
 "$BUILD/daxo-x11-close" "$window" || fail "the window does not take a window manager's close"
 wait_end "$DAXO_PID" 10
@@ -189,7 +146,7 @@ R4=$WORK/keys-4 T4=$WORK/trace-4
 start_daxo --record "$R4" --trace "$T4"
 window=$(wait_window)
 xdotool windowfocus --sync "$window"
-wait_title "$T4" 20
+wait_trace_title "$T4" 20
 mash_in_match "$T4" 5
 xdotool keydown "${KEYS[RANDOM % 8]}"  # one more, and at once the end
 kill -KILL "$DAXO_PID"

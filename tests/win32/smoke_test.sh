@@ -8,6 +8,9 @@
 # ran. A second run ends on a close request the
 # same way. A third, daxo.exe --window, plays in a decorated window smaller than the
 # desktop that the stage fills, also once resized, and leaves the display mode alone.
+# A fourth, daxo.exe --cpu 2:hard, plays a whole match for player 2 against nobody
+# and wins it; its recording holds the computer's keys and so replays as traced.
+# A mistake on the command line ends with one line on standard error and status 2.
 # Every run looks for game controllers all along through Wine's own XInput, which has
 # no pads here: the game plays as it does without them.
 #   smoke_test.sh DAXO_EXE DAXO_REPLAY_EXE DISPLAY_PROBE_EXE
@@ -73,6 +76,8 @@ log_win="$(windows_path "$work/probe.log")"
 recording_win="$(windows_path "$work/recording.txt")"
 trace_win="$(windows_path "$work/trace.jsonl")"
 second_log_win="$(windows_path "$work/second.log")"
+cpu_recording_win="$(windows_path "$work/cpu-recording.txt")"
+cpu_trace_win="$(windows_path "$work/cpu-trace.jsonl")"
 
 # The probe runs the program inside the desktop and notes the display mode around it.
 # The first run is recorded and traced.
@@ -168,14 +173,18 @@ echo "smoke: Escape ended the program with status 0; display mode back to $(sed 
 # --- its recording replays as its trace says it ran ------------------------------------------
 # Field for field; the device lists at each line's end are left out. A music file the
 # system could not open is noted in the recording, with the replay option that does the same.
-[ "$(grep -v '^#' recording.txt | tail -n 1 | cut -d' ' -f2-)" = "down Esc" ] ||
-  fail "the recording does not end with Escape: $(tail -n 3 recording.txt)"
-missing="$(sed -n 's/^# .* replay with \(--missing [A-Z.]*\)$/\1/p' recording.txt | sed 's/--missing //' | paste -sd, -)"
-wine "$replay" ${missing:+--missing "$missing"} recording.txt 2>replay.err | tr -d '\r' | sed 's/,"wav":.*}$/}/' >replayed.jsonl
-sed 's/,"wav":.*}$/}/' trace.jsonl >traced.jsonl
-cmp -s replayed.jsonl traced.jsonl ||
-  fail "the replay of the recording differs from the trace: $(diff replayed.jsonl traced.jsonl | head -n 4)"
-echo "smoke: the recording ($(grep -vc '^#' recording.txt) events) replays as the $(wc -l <traced.jsonl) traced passes${missing:+ (with --missing $missing)}"
+replays_as_traced() {
+  local recording="$1" trace="$2" missing
+  [ "$(grep -v '^#' "$recording" | tail -n 1 | cut -d' ' -f2-)" = "down Esc" ] ||
+    fail "$recording does not end with Escape: $(tail -n 3 "$recording")"
+  missing="$(sed -n 's/^# .* replay with \(--missing [A-Z.]*\)$/\1/p' "$recording" | sed 's/--missing //' | paste -sd, -)"
+  wine "$replay" ${missing:+--missing "$missing"} "$recording" 2>replay.err | tr -d '\r' | sed 's/,"wav":.*}$/}/' >replayed.jsonl
+  sed 's/,"wav":.*}$/}/' "$trace" >traced.jsonl
+  cmp -s replayed.jsonl traced.jsonl ||
+    fail "the replay of $recording differs from $trace: $(diff replayed.jsonl traced.jsonl | head -n 4)"
+  echo "smoke: $recording ($(grep -vc '^#' "$recording") events) replays as the $(wc -l <traced.jsonl) traced passes${missing:+ (with --missing $missing)}"
+}
+replays_as_traced recording.txt trace.jsonl
 
 # --- a close request from the system ends it the same way ---------------------------------
 rm -f probe.log
@@ -232,4 +241,39 @@ sleep 0.3
 xdotool key Escape
 run_ended "Escape in the window"
 echo "smoke: Escape ended the window run with status 0; display mode untouched"
+
+# --- the computer plays player 2 ---------------------------------------------------------------
+# Nobody touches player 1: a Space starts the match, the computer wins it, the title
+# comes back and stays (the computer presses nothing there), and Escape ends the run.
+rm -f probe.log
+wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" --cpu 2:hard \
+  --record "$cpu_recording_win" --trace "$cpu_trace_win" >explorer.log 2>&1 &
+explorer_pid=$!
+wait_for 60 find_desktop || fail "no Wine desktop window for the computer's run"
+wait_for 60 find_game || fail "daxo.exe --cpu 2:hard did not start"
+cpu_title() { tail -n 1 cpu-trace.jsonl 2>/dev/null | grep -q '"MODE":"TITLE","WAITMS":15,'; }
+wait_for 60 cpu_title || fail "daxo.exe --cpu 2:hard: the title never took keys"
+xdotool windowfocus "$window"
+sleep 0.3
+xdotool key space
+cpu_result() { grep -q '"MODE":"DEMO"' cpu-trace.jsonl; }
+wait_for 60 cpu_result || fail "no match ended against the computer (last: $(tail -c 200 cpu-trace.jsonl))"
+wait_for 30 cpu_title || fail "the title did not come back after the computer's match"
+xdotool key Escape
+run_ended "Escape after the computer's match"
+winners="$(sed -n 's/.*"MODE":"DEMO",.*"WINNER":\([0-9]\),.*/\1/p' cpu-trace.jsonl | sort -u)"
+[ "$winners" = 2 ] || fail "the computer's match ended with WINNER '$winners', not 2"
+grep -q '^# The computer played 2:hard with seed [0-9]* (daxo --cpu 2:hard --seed [0-9]*)$' cpu-recording.txt ||
+  fail "the recording's header does not name the computer: $(grep '^#' cpu-recording.txt)"
+grep -Eq '^[0-9]+ down [JKMO]$' cpu-recording.txt || fail "the recording holds none of the computer's keys"
+replays_as_traced cpu-recording.txt cpu-trace.jsonl
+echo "smoke: the computer won as player 2; its keys replay"
+
+# --- a mistake on the command line ---------------------------------------------------------------
+status=0
+wine "$daxo" --cpu 9 >mistake.out 2>mistake.err || status=$?
+tr -d '\r' <mistake.err >mistake.txt
+[ "$status" = 2 ] && [ ! -s mistake.out ] && [ "$(wc -l <mistake.txt)" = 1 ] && grep -q '^daxo: --cpu: .*(try --help)$' mistake.txt ||
+  fail "daxo.exe --cpu 9: status $status, out '$(cat mistake.out)', err '$(cat mistake.txt)'"
+echo "smoke: daxo.exe --cpu 9: $(cat mistake.txt)"
 echo "smoke: passed"

@@ -3,12 +3,30 @@
 #include "record/script.h"
 
 namespace daxo {
+namespace {
+
+// "1,2" with "hard": "1:hard,2:hard"; a side that names its own level keeps it.
+std::string WithLevel(const std::string& sides, const std::string& level) {
+  std::string out;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = sides.find(',', start);
+    const std::string item = sides.substr(start, comma == std::string::npos ? comma : comma - start);
+    if (!out.empty()) out += ',';
+    out += item.find(':') == std::string::npos ? item + ":" + level : item;
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
 
 std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args, std::string& error) {
   PageOptions options;
+  std::string cpu, level;  // empty: not given (a given one is never empty)
   for (size_t i = 0; i < args.size(); i += 2) {
     const std::string& name = args[i];
-    if (name != "--play" && name != "--pause-at") {
+    if (name != "--play" && name != "--pause-at" && name != "--cpu" && name != "--level" && name != "--seed") {
       error = "unknown option \"" + name + "\"";
       return std::nullopt;
     }
@@ -19,14 +37,37 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
     const std::string& value = args[i + 1];
     if (name == "--play") {
       options.play = value;
-      continue;
+    } else if (name == "--cpu") {
+      cpu = value;
+    } else if (name == "--level") {
+      level = value;
+    } else if (name == "--seed") {
+      if (!opponent::ParseSeed(value, options.computer.seed, error)) {
+        error = "seed: " + error;
+        return std::nullopt;
+      }
+    } else {
+      const std::optional<long long> pass = ParseWhole(value);
+      if (!pass || *pass < 1 || *pass > 1000000000) {
+        error = "pause-at must be a pass number of 1 or more, not \"" + value + "\"";
+        return std::nullopt;
+      }
+      options.pause_at = static_cast<int>(*pass);
     }
-    const std::optional<long long> pass = ParseWhole(value);
-    if (!pass || *pass < 1 || *pass > 1000000000) {
-      error = "pause-at must be a pass number of 1 or more, not \"" + value + "\"";
-      return std::nullopt;
-    }
-    options.pause_at = static_cast<int>(*pass);
+  }
+  if (!level.empty() && level != "easy" && level != "normal" && level != "hard") {
+    error = "level must be easy, normal or hard, not \"" + level + "\"";
+    return std::nullopt;
+  }
+  if (!level.empty() && cpu.empty()) {
+    error = "level goes with cpu, as in cpu=2&level=" + level;
+    return std::nullopt;
+  }
+  if (!cpu.empty() &&
+      !opponent::ParseSides(WithLevel(cpu, level.empty() ? "normal" : level), options.computer, error)) {
+    error = "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal or :hard), not \"" +
+            cpu + "\"";
+    return std::nullopt;
   }
   return options;
 }

@@ -21,6 +21,8 @@ int daxo_music(int op, const char* name);
 void daxo_pass_done(int pass, const char* mode, int paused);
 int daxo_page_hidden();
 void daxo_game_ended(int status, const char* message);
+void daxo_opponent(const char* sides);
+void daxo_winner(int winner);
 }
 
 namespace daxo {
@@ -204,5 +206,9 @@ bool WebPlatform::ExecuteMusicCommand(const std::string& command) {
 }
 
 void TellPageGameEnded(int status, const std::string& message) { daxo_game_ended(status, message.c_str()); }
+
+void TellPageOpponent(const std::string& sides) { daxo_opponent(sides.c_str()); }
+
+void TellPageWinner(int winner) { daxo_winner(winner); }
 
 }  // namespace daxo

@@ -81,5 +81,10 @@ class WebPlatform : public Platform {
 
 // Tells the page the game has ended, with its exit status and what went wrong, if anything.
 void TellPageGameEnded(int status, const std::string& message);
+// Tells the page which fighters the computer plays, as "2:normal" or "1:easy,2:hard";
+// empty when two people play.
+void TellPageOpponent(const std::string& sides);
+// Tells the page who won the last match: 1 or 2, 3 for a draw.
+void TellPageWinner(int winner);
 
 }  // namespace daxo

@@ -41,4 +41,14 @@ mergeInto(LibraryManager.library, {
     const ended = Module['daxoGameEnded'];
     if (ended) ended(status, UTF8ToString(message));
   },
+
+  daxo_opponent: function(sides) {
+    const opponent = Module['daxoOpponent'];
+    if (opponent) opponent(UTF8ToString(sides));
+  },
+
+  daxo_winner: function(winner) {
+    const won = Module['daxoWinner'];
+    if (won) won(winner);
+  },
 });

@@ -17,12 +17,41 @@ TEST(PageOptions, PlayAndPauseAt) {
   ASSERT_TRUE(both) << error;
   EXPECT_EQ(both->play, "/recordings/match.txt");
   EXPECT_EQ(both->pause_at, 250);
+  EXPECT_FALSE(both->computer.any());
+}
+
+// cpu= and level= as the page passes them on: which sides the computer takes, how well.
+TEST(PageOptions, TheComputersSidesAndLevel) {
+  const struct {
+    std::vector<std::string> args;
+    const char* sides;  // as DescribeSides tells them
+  } cases[] = {
+      {{"--cpu", "2"}, "2:normal"},
+      {{"--cpu", "1"}, "1:normal"},
+      {{"--cpu", "2", "--level", "hard"}, "2:hard"},
+      {{"--level", "easy", "--cpu", "1,2"}, "1:easy,2:easy"},
+      {{"--cpu", "1:hard,2", "--level", "easy"}, "1:hard,2:easy"},
+      {{"--seed", "1700000000000", "--cpu", "2", "--level", "normal"}, "2:normal"},
+      {{"--seed", "1700000000000"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto options = ParsePageOptions(c.args, error);
+    ASSERT_TRUE(options) << c.sides << ": " << error;
+    EXPECT_EQ(opponent::DescribeSides(options->computer), c.sides);
+  }
+  std::string error;
+  const auto seeded = ParsePageOptions({"--cpu", "2", "--seed", "1700000000123"}, error);
+  ASSERT_TRUE(seeded) << error;
+  EXPECT_EQ(seeded->computer.seed, 1700000000123u);
 }
 
 TEST(PageOptions, MistakesAreRefusedWithAMessage) {
+  const std::string not_sides =
+      "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal or :hard), not ";
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"--pause-at", "0"}, "pause-at must be a pass number of 1 or more, not \"0\""},
       {{"--pause-at", "-3"}, "pause-at must be a pass number of 1 or more, not \"-3\""},
@@ -31,6 +60,15 @@ TEST(PageOptions, MistakesAreRefusedWithAMessage) {
       {{"--pause-at"}, "--pause-at needs a value"},
       {{"--play", ""}, "--play needs a value"},
       {{"--record", "x"}, "unknown option \"--record\""},
+      {{"--cpu", "3"}, not_sides + "\"3\""},
+      {{"--cpu", "0,2"}, not_sides + "\"0,2\""},
+      {{"--cpu", "2,2"}, not_sides + "\"2,2\""},
+      {{"--cpu", "2:expert"}, not_sides + "\"2:expert\""},
+      {{"--cpu", "2,"}, not_sides + "\"2,\""},
+      {{"--cpu", ""}, "--cpu needs a value"},
+      {{"--cpu", "2", "--level", "Hard"}, "level must be easy, normal or hard, not \"Hard\""},
+      {{"--level", "hard"}, "level goes with cpu, as in cpu=2&level=hard"},
+      {{"--cpu", "2", "--seed", "-1"}, "seed: expected a whole number from 0 to 18446744073709551615, not \"-1\""},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,6 +1,8 @@
 // The browser build in headless Chromium, held to daxo-replay: the page shows the same
 // frames pixel for pixel, starts a match on a key, sounds once a key allows it, ends on
-// Escape, stands still while hidden, keeps the game's pace and stays small. scripts/test-web builds everything and
+// Escape, stands still while hidden, keeps the game's pace and stays small; ?cpu=2 plays
+// against the computer, and the bar beside the stage fits the window and leaves the keys
+// to the game. scripts/test-web builds everything and
 // runs this:
 //   node tests/web/page_test.mjs --site build-web/site --replay build/daxo-replay \
 //        --findings build-web-test/findings [--chromium /usr/bin/chromium] [--only NAME,...]
@@ -218,7 +220,7 @@ function daxoState(page) {
     if (!daxo || typeof daxo !== 'object') return null;
     return {
       pass: daxo.pass, frames: daxo.frames, pausedAt: daxo.pausedAt, ended: daxo.ended, mode: daxo.mode,
-      music: daxo.music, effectsStarted: daxo.effectsStarted,
+      music: daxo.music, effectsStarted: daxo.effectsStarted, opponent: daxo.opponent, winner: daxo.winner,
       audioState: typeof daxo.audioState === 'function' ? daxo.audioState() : undefined,
     };
   });
@@ -306,6 +308,14 @@ async function waitForMatch(page, check, {stage = false} = {}) {
   const result = compare(shot, matchStage.frame, matchStage.mask);
   throw new Fail(`no match stage 5 s after the key: ${describe(result)} of the steady match pixels; ` +
                  `see ${keepFindings(check, shot, matchStage.frame, result, matchStage.mask)}`);
+}
+
+// The bar's choice of opponent and what it says is on.
+function readBar(page) {
+  return page.evaluate(() => ({
+    choice: document.getElementById('opponent')?.value,
+    mode: document.getElementById('mode')?.textContent,
+  }));
 }
 
 // pause-at=N: the page stops at pass N and stays there.
@@ -533,6 +543,101 @@ const checks = [
     await other.close();
     return `hidden 1.5 s: daxo.pass stays at ${still.pass}, music and audio paused; ` +
            `back: ${passes} passes in 0.5 s, music ${music} again`;
+  })],
+
+  // ?cpu=2: one key starts the match and the computer on the right plays it out; the
+  // left stands idle, so the computer wins.
+  ['computer opponent', async () => withPage('?cpu=2', async page => {
+    await waitForTitle(page, 'computer opponent');
+    const bar = await readBar(page);
+    if (bar.choice !== '2:normal' || bar.mode !== 'Against the computer (normal)') {
+      throw new Fail(`?cpu=2: the bar shows the choice ${JSON.stringify(bar.choice)} and the mode ${JSON.stringify(bar.mode)}`);
+    }
+    await tap(page, 'Space');
+    await waitForMatch(page, 'computer opponent');
+    const start = await daxoState(page);
+    // daxo-replay --cpu 2 ends such a match in about 100 passes; a generous bound.
+    let state;
+    if (!await until(30000, async () => (state = await daxoState(page)).mode === 'DEMO', 50)) {
+      throw new Fail(`no result 30 s after the key: daxo.mode ${state.mode}, daxo.pass ${state.pass}`);
+    }
+    if (need(state, 'winner') !== 2) throw new Fail(`the idle player 1 against the computer: daxo.winner is ${state.winner}, not 2`);
+    return `the bar shows "${bar.mode}"; Space, then the computer on the right wins the match in ${state.pass - start.pass} passes`;
+  })],
+
+  // The bar beside the stage at a common laptop size: all on screen, the stage 4:3.
+  // Its choice takes the mouse, never the game's keys.
+  ['bar', async () => withPage('', async page => {
+    await page.setViewport({width: 1366, height: 768});
+    await waitForTitle(page, 'bar');
+    const layout = await page.evaluate(() => {
+      const box = id => {
+        const element = document.getElementById(id);
+        if (!element) return null;
+        const r = element.getBoundingClientRect();
+        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+      };
+      return {
+        view: {width: innerWidth, height: innerHeight},
+        scroll: {width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight},
+        boxes: {screen: box('screen'), bar: box('bar'), opponent: box('opponent'), mode: box('mode')},
+        text: document.getElementById('bar')?.innerText ?? '',
+      };
+    });
+    const {view, boxes} = layout;
+    for (const [name, b] of Object.entries(boxes)) {
+      if (!b) throw new Fail(`the page has no #${name}`);
+      if (!(b.width > 0 && b.height > 0 && b.left >= 0 && b.top >= 0 && b.right <= view.width && b.bottom <= view.height)) {
+        throw new Fail(`#${name} is not wholly in the ${view.width}x${view.height} window: ${JSON.stringify(b)}`);
+      }
+    }
+    if (layout.scroll.width > view.width || layout.scroll.height > view.height) {
+      throw new Fail(`the page scrolls: ${layout.scroll.width}x${layout.scroll.height} in ${view.width}x${view.height}`);
+    }
+    const {screen, bar} = boxes;
+    if (Math.abs(screen.width * 3 - screen.height * 4) > 4) throw new Fail(`the stage is ${screen.width}x${screen.height}, not 4:3`);
+    if (screen.left < bar.right && bar.left < screen.right && screen.top < bar.bottom && bar.top < screen.bottom) {
+      throw new Fail(`the bar ${JSON.stringify(bar)} covers the stage ${JSON.stringify(screen)}`);
+    }
+    const keys = ['Q', 'S', 'A', 'Z', 'O', 'J', 'K', 'M', 'Esc'].filter(key => !new RegExp(`\\b${key}\\b`).test(layout.text));
+    if (keys.length) throw new Fail(`the bar does not show the keys ${keys.join(', ')}: ${JSON.stringify(layout.text)}`);
+    const shot = path.join(path.dirname(options.findings), 'page-1366x768.png');
+    fs.mkdirSync(path.dirname(shot), {recursive: true});
+    await page.screenshot({path: shot});
+
+    // Chosen with the mouse on the title: the computer plays from this title on, and
+    // the keys are the game's again.
+    await page.focus('#opponent');
+    await page.select('#opponent', '2:hard');
+    if (await page.evaluate(() => document.activeElement?.id === 'opponent')) {
+      throw new Fail('after a choice the bar keeps the focus, and the game\'s keys would change it');
+    }
+    let state;
+    if (!await until(2000, async () => (state = await daxoState(page)).opponent === '2:hard', 50)) {
+      throw new Fail(`the title takes no new opponent: daxo.opponent ${JSON.stringify(state.opponent)}`);
+    }
+    const chosen = await readBar(page);
+    if (chosen.mode !== 'Against the computer (hard)') throw new Fail(`after the choice the bar says ${JSON.stringify(chosen.mode)}`);
+    // Even with the focus on the choice, a key is the game's: T starts the match (by
+    // its first letter it would pick "the computer, easy").
+    await page.focus('#opponent');
+    await tap(page, 'KeyT');
+    await waitForMatch(page, 'bar');
+    const typed = await readBar(page);
+    if (typed.choice !== '2:hard') throw new Fail(`a key on the bar's choice changed it to ${JSON.stringify(typed.choice)}`);
+    // A choice during a match waits for the next.
+    await page.select('#opponent', '');
+    await sleep(300);
+    const during = await readBar(page);
+    state = await daxoState(page);
+    if (state.opponent !== '2:hard' || state.mode !== 'GAME' ||
+        during.mode !== 'Against the computer (hard). From the next match: two players on one keyboard') {
+      throw new Fail(`a friend chosen during a match: daxo.opponent ${JSON.stringify(state.opponent)}, ` +
+                     `mode ${state.mode}, the bar says ${JSON.stringify(during.mode)}`);
+    }
+    return `at ${view.width}x${view.height} the stage is ${Math.round(screen.width)}x${Math.round(screen.height)} with the bar ` +
+           `beside it (${Math.round(bar.width)} px), nothing scrolls; a choice leaves the keys to the game, T on the choice ` +
+           `starts the match and changes nothing; a choice during a match waits for the next (screenshot ${shot})`;
   })],
 
   // Two windows of 3 s: the match's start, when its music arrives, is printed; the

@@ -83,7 +83,9 @@ void CheckCombination(Command& command) {
 std::span<const OptionSpec> ProgramOptions() { return kProgramOptions; }
 
 std::string Usage(std::span<const OptionSpec> table) {
-  std::string text = "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits. Alone? daxo --cpu 2 puts the computer on the right.\n\n";
+  std::string text =
+      "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits. Alone? daxo --cpu 2 puts the computer on the "
+      "right.\n\n";
   for (const OptionSpec& o : table) {
     std::string left = "  ";
     left += o.name;

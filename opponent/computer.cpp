@@ -5,10 +5,12 @@
 namespace daxo::opponent {
 namespace {
 
-// Reaction in passes (a pass is about 16 ms), aim noise, misjudging, dodging.
+// Reaction in passes (a pass is about 16 ms: 400, 230 and 67 ms), aim noise,
+// misjudging, dodging. Measured with daxo-strength: hard needs its short reaction to
+// stay clearly ahead of normal, whichever side each plays.
 constexpr Judgement kEasy{24, 0.35, 0.30, 0.30};
 constexpr Judgement kNormal{14, 0.15, 0.15, 0.70};
-constexpr Judgement kHard{7, 0.03, 0.03, 1.00};
+constexpr Judgement kHard{4, 0.02, 0.02, 1.00};
 
 // How fast the reading of the opponent's launches follows what it does lately.
 constexpr double kFireMemory = 0.05;
@@ -140,6 +142,8 @@ void ComputerPlayer::Watch(const GameState& seen) {
     bool launched = false;
     for (int i = 0; i <= 5; ++i) launched |= seen.MDY[o - 1][i] != 0 && watched_->MDY[o - 1][i] == 0;
     opponent_.fires += kFireMemory * ((launched ? 1.0 : 0.0) - opponent_.fires);
+    const bool hit = seen.HP1 != watched_->HP1 || seen.HP2 != watched_->HP2;
+    opponent_.quiet = hit ? 0 : opponent_.quiet + 1;
   }
   if (Y == kFloor && JUMP == 0) opponent_.hovers = false;
   watched_ = seen;
@@ -150,9 +154,12 @@ Keys ComputerPlayer::Plan(const GameState& seen, int pass) {
   const int n = static_cast<int>(seen_.size());
   GameState now = seen;
   const Keys guessed{opponent_.hovers, false, false, false};
+  opponent_.unseen_count = 0;
   for (int q = pass - judgement_.reaction + 1; q <= pass; ++q) {
     SetKeys(now, p_, acted_[q % n]);
     SetKeys(now, 3 - p_, guessed);
+    if (opponent_.unseen_count < static_cast<int>(std::size(opponent_.unseen)))
+      opponent_.unseen[opponent_.unseen_count++] = p_ == 1 ? now.Y2 : now.Y1;
     StepMatch(now);
   }
   return Decide(now, p_, opponent_, judgement_, chance_);

@@ -1,5 +1,6 @@
 #include "opponent/planner.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/match.h"
@@ -14,9 +15,10 @@ constexpr int kSteps = 16;  // flight steps tabled: every missile has left by th
 constexpr int kHeights = (kFloor - kTop) / kHeightStep + 1;
 constexpr int kKinds = 3;
 constexpr double kLater = 0.85;  // a chance one frame later is worth this much of one now
-// An opponent that launches in this share of the passes fills its slots: it takes
-// every chance it gets.
-constexpr double kSteadyFire = 0.3;
+constexpr int kPatience = 300;  // passes: about five seconds
+// How much the chances the opponent has count, for each share of the passes in which
+// it launches.
+constexpr double kThreatScale = 2.5;
 constexpr double kWorthALaunch = 6;  // the least damage, on average, a launch must promise
 
 int HeightIndex(int Y) {
@@ -75,6 +77,7 @@ int LaunchDamage(const FlightTable& t, int p, int kind, int h, int F, const int1
     const int k = t.reach[p - 1][n];
     const int f = F + k - 1;
     if (k == 0 || f > kHorizon) break;
+    if (f < 1) continue;  // a launch before now that hits before now is past helping
     int16_t after = hp[f];
     if (MissileHits(t.MY[h][kind][k], Yo[f], after)) {
       if (frame) *frame = f;
@@ -220,8 +223,12 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement&
     return v;
   };
 
-  // An opponent that never launches is no threat where it could hit.
-  const double threat_share = opponent.fires >= kSteadyFire ? 1.0 : opponent.fires / kSteadyFire;
+  // A launch in any one pass is as likely as the opponent's launches lately make it:
+  // an opponent that never launches is no threat where it could hit.
+  // A long spell with no hit on either side wears the caution down, so that two
+  // careful fighters do not wait each other out for ever.
+  const double patience = opponent.quiet < kPatience ? 1.0 : std::max(0.0, 2.0 - opponent.quiet / double(kPatience));
+  const double threat_share = opponent.fires * kThreatScale * patience;
 
   // The plans for the jump key: never, pressed in frame 1..12 only, or held.
   constexpr int kPlans = kLaunchFrames + 2;
@@ -241,14 +248,19 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement&
     const double taken = myHP - hp;
 
     // The chances it gives each side to launch, sooner ones counting more.
-    double deal = 0, threat = 0, weight = 1;
+    double deal = 0, threat = 0, hidden = 0, weight = 1;
     int16_t myHp[kHorizon + 1];
     for (int16_t& v : myHp) v = hp;
     for (int F = 1; F <= kLaunchFrames; ++F, weight *= kLater) {
       deal += weight * worth(HeightIndex(Ym[F - 1]), F);
       threat += weight * BestLaunch(t, o, HeightIndex(Yo[main_way][F - 1]), F, Ym, myHp, nullptr);
     }
-    const double score = deal - j.dodge * (taken + threat_share * threat);
+    // Launches it may have made while the screen was still to show them.
+    for (int u = 0; u < opponent.unseen_count; ++u) {
+      const int F = u + 1 - opponent.unseen_count;
+      if (F > -kLaunchFrames) hidden += BestLaunch(t, o, HeightIndex(opponent.unseen[u]), F, Ym, myHp, nullptr);
+    }
+    const double score = deal - j.dodge * (taken + threat_share * (threat + hidden));
     if (plan == 0 || score > best_score) {
       best_score = score;
       best_plan = plan;

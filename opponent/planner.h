@@ -45,6 +45,11 @@ Shot PredictShot(int p, Kind kind, int Ys, int16_t hp, const int16_t* Yo, int fr
 struct Reading {
   bool hovers = false;  // it keeps its jump key held: it jumps again in mid-air
   double fires = 0;  // how often it launches: a share of the passes, lately
+  int quiet = 0;  // passes since either fighter was last hit
+  // Its heights, as guessed, at the start of each pass not yet seen (oldest first):
+  // where missiles it may have launched since would have come from.
+  int16_t unseen[32] = {};
+  int unseen_count = 0;
 };
 
 // Chooses player `p`'s keys for the next pass from `s`, the match as the computer

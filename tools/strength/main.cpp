@@ -70,10 +70,7 @@ int PlayMatch(const Player& one, const Player& two, uint64_t seed) {
     sys.QueueEvents(events);
   };
   layer.Attach(g);
-  const int status = daxo::RunForm1(g);
-  if (getenv("DEBUG_STRENGTH"))
-    std::fprintf(stderr, "status %d mode %s HP %d %d pass %d\n", status, g.state.MODE.c_str(), g.state.HP1, g.state.HP2,
-                 in_match);
+  daxo::RunForm1(g);
   return winner;
 }
 

@@ -1,0 +1,143 @@
+// The computer's keys: what it may press and when, what it keeps from a person, how
+// late it answers what it sees, and how its options are read.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/frame_loop.h"
+#include "core/keyboard.h"
+#include "opponent/computer.h"
+#include "opponent/model.h"
+#include "support/test_game.h"
+
+namespace daxo::opponent {
+namespace {
+
+constexpr int16_t kSpace = 32;
+
+TEST(ComputerTest, ReadsSidesAndSeeds) {
+  const struct {
+    const char* text;
+    std::optional<Level> one, two;
+  } good[] = {
+      {"2", {}, Level::kNormal},
+      {"1:easy", Level::kEasy, {}},
+      {"1:easy,2:hard", Level::kEasy, Level::kHard},
+      {"2:hard,1", Level::kNormal, Level::kHard},
+  };
+  for (const auto& c : good) {
+    ComputerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseSides(c.text, o, error)) << c.text << ": " << error;
+    EXPECT_EQ(c.one, o.side[0]) << c.text;
+    EXPECT_EQ(c.two, o.side[1]) << c.text;
+  }
+  for (const char* bad : {"", "3", "0:hard", "2:expert", "2:", "1,", ",2", "2,2", "1:easy,1:hard", "two", "2 "}) {
+    ComputerOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseSides(bad, o, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+    EXPECT_FALSE(o.any()) << bad;
+  }
+  uint64_t seed = 0;
+  std::string error;
+  EXPECT_TRUE(ParseSeed("18446744073709551615", seed, error));
+  EXPECT_EQ(18446744073709551615ull, seed);
+  for (const char* bad : {"", "-1", "18446744073709551616", "1e3", " 5", "5x"})
+    EXPECT_FALSE(ParseSeed(bad, seed, error)) << bad;
+}
+
+TEST(ComputerTest, KeepsItsFightersKeysFromEveryoneElse) {
+  Computer computer(ComputerOptions{{std::nullopt, Level::kNormal}, 1});
+  GameState s;
+  const struct {
+    const char* mode;
+    WindowEvent event;
+    bool blocked;
+  } cases[] = {
+      {"GAME", {WindowEvent::Kind::kKeyDown, 'J'}, true},   {"GAME", {WindowEvent::Kind::kKeyUp, 'M'}, true},
+      {"DEMO", {WindowEvent::Kind::kKeyUp, 'O'}, true},     {"GAME", {WindowEvent::Kind::kKeyDown, 'S'}, false},
+      {"GAME", {WindowEvent::Kind::kKeyDown, 27}, false},   {"GAME", {WindowEvent::Kind::kClose, 0}, false},
+      {"TITLE", {WindowEvent::Kind::kKeyDown, 'K'}, false},  // on the title any key starts the match
+  };
+  for (const auto& c : cases) {
+    s.MODE = c.mode;
+    EXPECT_EQ(c.blocked, computer.Blocks(c.event, s)) << c.mode << " " << c.event.key;
+  }
+}
+
+// Whole matches, the computer on both sides: it presses only during a match, never
+// Escape, and what it holds at a match's end it lets go.
+TEST(ComputerTest, PressesOnlyInAMatch) {
+  testing::TestGame game;
+  Computer computer(ComputerOptions{{Level::kHard, Level::kEasy}, 3});
+  int matches = 0, presses = 0;
+  std::vector<WindowEvent> events;
+  game.g.after_branch = [&](const std::string& branch) {
+    const GameState& s = game.s();
+    events.clear();
+    computer.AfterPass(s, events);
+    for (const WindowEvent& e : events) {
+      if (e.kind != WindowEvent::Kind::kKeyDown) continue;
+      ++presses;
+      EXPECT_EQ("GAME", s.MODE) << "a key pressed outside a match";
+      EXPECT_NE(kEscape, e.key);
+    }
+    std::vector<VirtualEvent> queued(events.begin(), events.end());
+    if (s.MODE == "TITLE") {
+      if (matches == 3) throw ProcessExit{0};
+      queued.push_back({WindowEvent::Kind::kKeyDown, kSpace});
+      queued.push_back({WindowEvent::Kind::kKeyUp, kSpace});
+    }
+    if (branch == "GAMEIN") ++matches;
+    if (s.MODE == "DEMO" && s.CNT == 1) {
+      for (int p = 1; p <= 2; ++p) {
+        for (bool held : s.KEY[p]) EXPECT_FALSE(held) << "a key still held after the match";
+      }
+    }
+    game.sys.QueueEvents(queued);
+  };
+  EXPECT_EQ(0, RunForm1(game.g));
+  EXPECT_EQ(3, matches);
+  EXPECT_GT(presses, 10);
+}
+
+// The states of a match in which player 1 stands idle until pass `change`, then jumps
+// and fires; nothing else happens.
+std::vector<GameState> Match(int change, int passes) {
+  GameState s;
+  s.MODE = "GAME";
+  s.Y1 = s.Y2 = kFloor;
+  s.HP1 = s.HP2 = 640;
+  std::vector<GameState> states;
+  for (int pass = 1; pass <= passes; ++pass) {
+    SetKeys(s, 1, {pass >= change, pass >= change, false, false});
+    StepMatch(s);
+    states.push_back(s);
+  }
+  return states;
+}
+
+// With a reaction of N passes, a change first seen after pass P can change its keys
+// after pass P + N at the earliest.
+TEST(ComputerTest, AnswersNoSoonerThanItsReaction) {
+  constexpr int kChange = 60;
+  for (Level level : {Level::kEasy, Level::kNormal, Level::kHard}) {
+    const int reaction = JudgementOf(level).reaction;
+    const std::vector<GameState> calm = Match(1000, 200), busy = Match(kChange, 200);
+    ComputerPlayer a(2, level, 9), b(2, level, 9);
+    int first_difference = 0;
+    for (size_t i = 0; i < calm.size() && !first_difference; ++i) {
+      std::vector<WindowEvent> ea, eb;
+      a.AfterPass(calm[i], ea);
+      b.AfterPass(busy[i], eb);
+      if (ea != eb) first_difference = static_cast<int>(i) + 1;
+    }
+    SCOPED_TRACE(std::string(NameOf(level)));
+    ASSERT_NE(0, first_difference) << "the change never showed in its keys";
+    EXPECT_GE(first_difference, kChange + reaction);
+  }
+}
+
+}  // namespace
+}  // namespace daxo::opponent

@@ -203,6 +203,10 @@ TEST(ReplayErrors, BadCommandLines) {
       {"/no/such/folder/script.txt"},
       {""},
       {"--passes", "3", ""},
+      {"--cpu", "3", "-"},
+      {"--cpu", "2:expert", "-"},
+      {"--cpu", "2,2", "-"},
+      {"--cpu", "2", "--seed", "x", "-"},
   };
   for (const auto& args : cases) {
     std::istringstream in;
@@ -211,6 +215,48 @@ TEST(ReplayErrors, BadCommandLines) {
     EXPECT_TRUE(out.str().empty());
     EXPECT_EQ(err.str().rfind("daxo-replay: ", 0), 0u) << err.str();
   }
+}
+
+// The line of the pass in which the first match ended, or "" if none did.
+std::string MatchEnd(const Result& r) {
+  for (const std::string& line : r.lines)
+    if (line.find(R"("MODE":"DEMO")") != std::string::npos && line.find(R"("CNT":0,)") != std::string::npos)
+      return line;
+  return "";
+}
+
+TEST(ReplayComputer, TheSameSeedPlaysTheSameMatch) {
+  const std::string start = "3 down Space\n4 up Space\n";
+  const Result a = RunReplay({"--cpu", "1:easy,2:hard", "--seed", "7", "--passes", "3000"}, start);
+  const Result b = RunReplay({"--cpu", "1:easy,2:hard", "--seed", "7", "--passes", "3000"}, start);
+  const Result c = RunReplay({"--cpu", "1:easy,2:hard", "--seed", "8", "--passes", "3000"}, start);
+  ASSERT_EQ(0, a.status) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, c.out);
+  EXPECT_NE("", MatchEnd(a)) << "no match ended";
+  // The default seed is 1.
+  EXPECT_EQ(RunReplay({"--cpu", "2", "--passes", "400"}, start).out,
+            RunReplay({"--cpu", "2", "--seed", "1", "--passes", "400"}, start).out);
+}
+
+TEST(ReplayComputer, HardBeatsAnIdlePlayerOnEitherSide) {
+  for (const char* side : {"1:hard", "2:hard"}) {
+    for (const char* seed : {"1", "2", "3"}) {
+      const Result r = RunReplay({"--cpu", side, "--seed", seed, "--passes", "3000"}, "3 down Space\n4 up Space\n");
+      const std::string winner = side[0] == '1' ? R"("WINNER":1,)" : R"("WINNER":2,)";
+      EXPECT_NE(std::string::npos, MatchEnd(r).find(winner)) << side << " seed " << seed;
+    }
+  }
+}
+
+// A person's keys for the computer's fighter, from the script, never reach it: its
+// keys are the same with them as without.
+TEST(ReplayComputer, AScriptCannotPlayTheComputersFighter) {
+  const std::string start = "3 down Space\n4 up Space\n";
+  const Result alone = RunReplay({"--cpu", "2:normal", "--passes", "600"}, start);
+  const Result meddled = RunReplay({"--cpu", "2:normal", "--passes", "600"},
+                                   start + "20 down J\n30 down O\n60 up J\n61 down M\n90 up M\n");
+  EXPECT_EQ(alone.out, meddled.out);
 }
 
 TEST(ReplayBinary, RunsAsAProgram) {

@@ -102,6 +102,33 @@ TEST(ComputerTest, PressesOnlyInAMatch) {
   EXPECT_GT(presses, 10);
 }
 
+// In a match that looks the same from either side, each side decides the same: the
+// planner favours neither side (the rules' own difference aside, which these states
+// do not reach).
+TEST(ComputerTest, DecidesAlikeForEitherSide) {
+  const struct {
+    int16_t Y, JUMP, their_Y, their_JUMP, HP, their_HP;
+  } cases[] = {
+      {250, 0, 250, 0, 640, 640},  // both standing
+      {250, 0, 250, 0, 90, 640},  // both standing, one low on HP
+      {-50, 0, 250, 0, 640, 640},  // at the top over a standing opponent
+      {175, 0, 200, 0, 300, 150},  // both falling
+  };
+  for (const auto& c : cases) {
+    Keys decided[2];
+    for (int p = 1; p <= 2; ++p) {
+      GameState s;
+      s.MODE = "GAME";
+      (p == 1 ? s.Y1 : s.Y2) = c.Y, (p == 1 ? s.JUMP1 : s.JUMP2) = c.JUMP, (p == 1 ? s.HP1 : s.HP2) = c.HP;
+      (p == 1 ? s.Y2 : s.Y1) = c.their_Y, (p == 1 ? s.JUMP2 : s.JUMP1) = c.their_JUMP;
+      (p == 1 ? s.HP2 : s.HP1) = c.their_HP;
+      Chance chance(4);
+      decided[p - 1] = Decide(s, p, Reading{}, JudgementOf(Level::kHard), chance);
+    }
+    EXPECT_EQ(decided[0], decided[1]) << "heights " << c.Y << " and " << c.their_Y;
+  }
+}
+
 // The states of a match in which player 1 stands idle until pass `change`, then jumps
 // and fires; nothing else happens.
 std::vector<GameState> Match(int change, int passes) {

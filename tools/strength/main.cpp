@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/playback.h"
@@ -98,27 +99,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "daxo-strength: --matches needs a whole number >= 1\n");
     return 2;
   }
-  std::printf("| A | B | A wins as player 1 | A wins as player 2 | A wins | B wins | draws | unfinished |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| A | B | A wins as player 1 | A wins as player 2 | A wins | B wins | draws | unfinished | player 1 wins |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  // Each level against each level and the others; last, two mashers, which show how
+  // the rules alone split the sides.
   const int n = static_cast<int>(std::size(kPlayers));
-  for (int a = 0; a < 3; ++a) {
-    for (int b = a; b < n; ++b) {
+  std::vector<std::pair<int, int>> pairings;
+  for (int a = 0; a < 3; ++a)
+    for (int b = a; b < n; ++b) pairings.emplace_back(a, b);
+  pairings.emplace_back(n - 1, n - 1);
+  for (const auto& [a, b] : pairings) {
+    {
       const Player& A = kPlayers[a];
       const Player& B = kPlayers[b];
       Tally as_one, as_two;
       for (int m = 0; m < matches; ++m) {
-        const uint64_t seed = first_seed + static_cast<uint64_t>(m);
+        // A new seed for every match, the swapped ones too: a mirror match is then
+        // 2 x N matches, not N played twice.
+        const uint64_t seed = first_seed + 2 * static_cast<uint64_t>(m);
         ++as_one.wins[PlayMatch(A, B, seed)];
-        ++as_two.wins[PlayMatch(B, A, seed)];
+        ++as_two.wins[PlayMatch(B, A, seed + 1)];
       }
       const int a_wins1 = as_one.wins[1], a_wins2 = as_two.wins[2];
       const int b_wins = as_one.wins[2] + as_two.wins[1];
       const int draws = as_one.wins[3] + as_two.wins[3];
       const int unfinished = as_one.wins[0] + as_two.wins[0];
       const double all = 2.0 * matches;
-      std::printf("| %s | %s | %d/%d | %d/%d | %.1f%% | %.1f%% | %d | %d |\n", std::string(A.name).c_str(),
+      // Of the matches with a winner, the share player 1 won: in a mirror match, the
+      // advantage of a side.
+      const int ones = as_one.wins[1] + as_two.wins[1], decided = ones + as_one.wins[2] + as_two.wins[2];
+      std::printf("| %s | %s | %d/%d | %d/%d | %.1f%% | %.1f%% | %d | %d | %.1f%% |\n", std::string(A.name).c_str(),
                   std::string(B.name).c_str(), a_wins1, matches, a_wins2, matches, 100 * (a_wins1 + a_wins2) / all,
-                  100 * b_wins / all, draws, unfinished);
+                  100 * b_wins / all, draws, unfinished, decided ? 100.0 * ones / decided : 0.0);
       std::fflush(stdout);
     }
   }

@@ -3,23 +3,6 @@
 #include "record/script.h"
 
 namespace daxo {
-namespace {
-
-// "1,2" with "hard": "1:hard,2:hard"; a side that names its own level keeps it.
-std::string WithLevel(const std::string& sides, const std::string& level) {
-  std::string out;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = sides.find(',', start);
-    const std::string item = sides.substr(start, comma == std::string::npos ? comma : comma - start);
-    if (!out.empty()) out += ',';
-    out += item.find(':') == std::string::npos ? item + ":" + level : item;
-    if (comma == std::string::npos) return out;
-    start = comma + 1;
-  }
-}
-
-}  // namespace
 
 std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args, std::string& error) {
   PageOptions options;
@@ -55,7 +38,9 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
       options.pause_at = static_cast<int>(*pass);
     }
   }
-  if (!level.empty() && level != "easy" && level != "normal" && level != "hard") {
+  const std::optional<opponent::Level> default_level =
+      level.empty() ? opponent::Level::kNormal : opponent::ReadLevel(level);
+  if (!default_level) {
     error = "level must be easy, normal or hard, not \"" + level + "\"";
     return std::nullopt;
   }
@@ -63,8 +48,7 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
     error = "level goes with cpu, as in cpu=2&level=" + level;
     return std::nullopt;
   }
-  if (!cpu.empty() &&
-      !opponent::ParseSides(WithLevel(cpu, level.empty() ? "normal" : level), options.computer, error)) {
+  if (!cpu.empty() && !opponent::ParseSides(cpu, options.computer, error, *default_level)) {
     error = "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal or :hard), not \"" +
             cpu + "\"";
     return std::nullopt;

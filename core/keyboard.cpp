@@ -5,22 +5,14 @@
 namespace daxo {
 namespace {
 
-struct KeyFlag {
-  int16_t code;  // the letter's key code
-  int player;
-  int action;
-};
-
-// In the order the letters are compared.
-constexpr KeyFlag kKeys[] = {
-    {'Q', 1, 0}, {'A', 1, 1}, {'Z', 1, 2}, {'S', 1, 3}, {'O', 2, 0}, {'J', 2, 1}, {'K', 2, 2}, {'M', 2, 3},
-};
-
 void SetKeyFlag(GameState& s, int16_t key_code, bool held) {
-  for (const KeyFlag& k : kKeys) {
-    if (k.code == key_code) {
-      s.KEY[k.player][k.action] = held;
-      return;
+  for (int p = 1; p <= 2; ++p) {
+    const FighterKeys& keys = kFighterKeys[p];
+    for (const FighterKey& k : {keys.jump, keys.straight, keys.up, keys.down}) {
+      if (k.code == key_code) {
+        s.KEY[p][k.column] = held;
+        return;
+      }
     }
   }
 }

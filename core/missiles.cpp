@@ -4,17 +4,11 @@
 
 #include "core/frame_loop.h"
 #include "core/int16.h"
+#include "core/keyboard.h"
 #include "core/sound.h"
 
 namespace daxo {
 namespace {
-
-// The keys are laid out as mirror images, so the same action index fires a
-// different missile for each player.
-struct FireKeys {
-  int straight, up, down;  // action indices in KEY
-};
-constexpr FireKeys kFireKeys[2] = {{3, 1, 2}, {1, 2, 3}};
 
 constexpr double kStraightStep = 0.0001;  // not 0: 0 would mark the slot free
 
@@ -75,10 +69,10 @@ bool MissileHits(double MY, int Y, int16_t& HP) {
 
 bool LaunchMissile(GameState& s, int p) {
   const int r = p - 1;
-  const FireKeys& keys = kFireKeys[r];
-  const bool straight = s.KEY[p][keys.straight];
-  const bool up = s.KEY[p][keys.up];
-  const bool down = s.KEY[p][keys.down];
+  const FighterKeys& keys = kFighterKeys[p];
+  const bool straight = s.KEY[p][keys.straight.column];
+  const bool up = s.KEY[p][keys.up.column];
+  const bool down = s.KEY[p][keys.down.column];
   if (!straight && !up && !down) return false;
 
   const double step = LaunchStep(straight, up, down);

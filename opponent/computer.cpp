@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/keyboard.h"
+
 namespace daxo::opponent {
 namespace {
 
@@ -40,7 +42,13 @@ std::string_view NameOf(Level level) {
   return "normal";
 }
 
-bool ParseSides(std::string_view text, ComputerOptions& out, std::string& error) {
+std::optional<Level> ReadLevel(std::string_view name) {
+  for (Level level : {Level::kEasy, Level::kNormal, Level::kHard})
+    if (NameOf(level) == name) return level;
+  return std::nullopt;
+}
+
+bool ParseSides(std::string_view text, ComputerOptions& out, std::string& error, Level level) {
   ComputerOptions parsed = out;
   parsed.side[0] = parsed.side[1] = std::nullopt;
   size_t start = 0;
@@ -49,10 +57,8 @@ bool ParseSides(std::string_view text, ComputerOptions& out, std::string& error)
     const std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
     const size_t colon = item.find(':');
     const std::string_view side = item.substr(0, colon);
-    const std::string_view level = colon == std::string_view::npos ? "normal" : item.substr(colon + 1);
-    std::optional<Level> l;
-    for (Level candidate : {Level::kEasy, Level::kNormal, Level::kHard})
-      if (NameOf(candidate) == level) l = candidate;
+    std::optional<Level> l = level;
+    if (colon != std::string_view::npos) l = ReadLevel(item.substr(colon + 1));
     if ((side != "1" && side != "2") || !l) {
       error = std::string(kSidesForm) + ", not \"" + std::string(item) + "\"";
       return false;
@@ -120,9 +126,9 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
   }
   acted_[(pass_ + 1) % n] = want;
 
-  const KeyCodes codes = KeyCodesOf(p_);
+  const FighterKeys& codes = kFighterKeys[p_];
   const bool Keys::*fields[] = {&Keys::jump, &Keys::straight, &Keys::up, &Keys::down};
-  const int16_t keys[] = {codes.jump, codes.straight, codes.up, codes.down};
+  const int16_t keys[] = {codes.jump.code, codes.straight.code, codes.up.code, codes.down.code};
   for (int i = 0; i < 4; ++i)
     if (held_.*fields[i] && !(want.*fields[i])) events.push_back({WindowEvent::Kind::kKeyUp, keys[i]});
   for (int i = 0; i < 4; ++i)
@@ -172,12 +178,6 @@ Computer::Computer(const ComputerOptions& options) {
 
 void Computer::AfterPass(const GameState& now, std::vector<WindowEvent>& events) {
   for (ComputerPlayer& player : players_) player.AfterPass(now, events);
-}
-
-bool Computer::plays(int p) const {
-  for (const ComputerPlayer& player : players_)
-    if (player.player() == p) return true;
-  return false;
 }
 
 bool Computer::Blocks(const WindowEvent& e, const GameState& now) const {

@@ -19,6 +19,8 @@ enum class Level { kEasy, kNormal, kHard };
 
 const Judgement& JudgementOf(Level level);
 std::string_view NameOf(Level level);
+// The level named "easy", "normal" or "hard"; none for anything else.
+std::optional<Level> ReadLevel(std::string_view name);
 
 // Which fighters the computer plays, how well, and its random source's seed.
 struct ComputerOptions {
@@ -27,9 +29,10 @@ struct ComputerOptions {
   bool any() const { return side[0] || side[1]; }
 };
 
-// Reads "SIDE[:LEVEL],...", as `--cpu` takes it. False, with `error` saying why, for a
-// mistake; `out`'s sides are then as before.
-bool ParseSides(std::string_view text, ComputerOptions& out, std::string& error);
+// Reads "SIDE[:LEVEL],...", as `--cpu` takes it; a side that names no level plays at
+// `level`. False, with `error` saying why, for a mistake; `out`'s sides are then as
+// before.
+bool ParseSides(std::string_view text, ComputerOptions& out, std::string& error, Level level = Level::kNormal);
 // Reads a seed: a whole number from 0 to 2^64 - 1.
 bool ParseSeed(std::string_view text, uint64_t& out, std::string& error);
 // "2:hard" or "1:easy,2:normal", as `--cpu` takes it; empty when no side is played.
@@ -71,7 +74,6 @@ class Computer {
   // reach the game: it is a key of a fighter the computer plays. On the title a key
   // only starts the match, so every key does that as it always has.
   bool Blocks(const WindowEvent& e, const GameState& now) const;
-  bool plays(int p) const;
 
  private:
   std::vector<ComputerPlayer> players_;

@@ -1,36 +1,27 @@
 #include "opponent/model.h"
 
+#include "core/keyboard.h"
 #include "core/match.h"
 #include "core/missiles.h"
 
 namespace daxo::opponent {
 
-KeyCodes KeyCodesOf(int p) { return p == 1 ? KeyCodes{'Q', 'S', 'A', 'Z'} : KeyCodes{'O', 'J', 'K', 'M'}; }
-
 bool IsKeyOf(int p, int16_t key) {
-  const KeyCodes c = KeyCodesOf(p);
-  return key == c.jump || key == c.straight || key == c.up || key == c.down;
+  const FighterKeys& c = kFighterKeys[p];
+  return key == c.jump.code || key == c.straight.code || key == c.up.code || key == c.down.code;
 }
 
-// The KEY columns of each action: the two key sets are mirror images.
-namespace {
-struct Columns {
-  int jump, straight, up, down;
-};
-constexpr Columns kColumns[3] = {{}, {0, 3, 1, 2}, {0, 1, 2, 3}};
-}  // namespace
-
 Keys KeysOf(const GameState& s, int p) {
-  const Columns& c = kColumns[p];
-  return {s.KEY[p][c.jump], s.KEY[p][c.straight], s.KEY[p][c.up], s.KEY[p][c.down]};
+  const FighterKeys& c = kFighterKeys[p];
+  return {s.KEY[p][c.jump.column], s.KEY[p][c.straight.column], s.KEY[p][c.up.column], s.KEY[p][c.down.column]};
 }
 
 void SetKeys(GameState& s, int p, const Keys& k) {
-  const Columns& c = kColumns[p];
-  s.KEY[p][c.jump] = k.jump;
-  s.KEY[p][c.straight] = k.straight;
-  s.KEY[p][c.up] = k.up;
-  s.KEY[p][c.down] = k.down;
+  const FighterKeys& c = kFighterKeys[p];
+  s.KEY[p][c.jump.column] = k.jump;
+  s.KEY[p][c.straight.column] = k.straight;
+  s.KEY[p][c.up.column] = k.up;
+  s.KEY[p][c.down.column] = k.down;
 }
 
 void StepMatch(GameState& s) {

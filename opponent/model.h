@@ -13,12 +13,6 @@ struct Keys {
   bool operator==(const Keys&) const = default;
 };
 
-// The key codes of player `p`'s four keys, in the order of `Keys`.
-struct KeyCodes {
-  int16_t jump, straight, up, down;
-};
-KeyCodes KeyCodesOf(int p);
-
 // True when `key` is one of player `p`'s four keys.
 bool IsKeyOf(int p, int16_t key);
 

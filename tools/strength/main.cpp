@@ -60,8 +60,8 @@ int PlayMatch(const Player& one, const Player& two, uint64_t seed) {
     }
     for (int p = 1; p <= 2; ++p) {
       if (!(p == 1 ? one : two).masher || s.MODE != "GAME") continue;
-      const daxo::opponent::KeyCodes c = daxo::opponent::KeyCodesOf(p);
-      const int16_t codes[4] = {c.jump, c.straight, c.up, c.down};
+      const daxo::FighterKeys& c = daxo::kFighterKeys[p];
+      const int16_t codes[4] = {c.jump.code, c.straight.code, c.up.code, c.down.code};
       for (int k = 0; k < 4; ++k) {
         if (masher.Next() >= 1.0 / 6) continue;
         held[p][k] = !held[p][k];

@@ -1,7 +1,5 @@
 #include "core/missiles.h"
 
-#include <limits>
-
 #include "core/frame_loop.h"
 #include "core/int16.h"
 #include "core/keyboard.h"
@@ -11,20 +9,6 @@ namespace daxo {
 namespace {
 
 constexpr double kStraightStep = 0.0001;  // not 0: 0 would mark the slot free
-
-// One hit zone, as offsets from the opponent's top edge (both bounds strict).
-struct Zone {
-  int top, bottom;
-  int hp_above;  // the zone counts only while the opponent's HP is above this
-  int damage;
-};
-constexpr int kAnyHp = std::numeric_limits<int>::min();
-// Inner, middle, outer: tested in this order, each against the HP the earlier ones left.
-constexpr Zone kZones[3] = {
-    {80, 115, kAnyHp, 40},
-    {25, 150, 100, 30},
-    {-10, 200, 180, 30},
-};
 
 }  // namespace
 
@@ -53,18 +37,6 @@ void MissileStep(int p, double& MDY, double& MY, int16_t& MX, int16_t& MDX) {
   }
   MDX = Int16(MDX + 3);
   MX = Int16(p == 1 ? MX + MDX : MX - MDX);
-}
-
-bool MissileHits(double MY, int Y, int16_t& HP) {
-  // The zones are nested, so one missile can pass all three tests.
-  bool hit = false;
-  for (const Zone& z : kZones) {
-    if (Y + z.top < MY && MY < Y + z.bottom && HP > z.hp_above) {
-      hit = true;
-      HP = Int16(HP - z.damage);
-    }
-  }
-  return hit;
 }
 
 bool LaunchMissile(GameState& s, int p) {

@@ -3,6 +3,9 @@
 // its leave test, hit zones, damage and painting. Rows: player 1 is row 0.
 
 #include <cstdint>
+#include <limits>
+
+#include "core/int16.h"
 
 namespace daxo {
 
@@ -29,9 +32,34 @@ inline bool MissileLeft(int p, int MX) { return p == 1 ? MX + 50 > 640 : MX < 0;
 // The missile of player `p` at `MX` has reached the opponent's side, where it can hit.
 inline bool MissileInReach(int p, int MX) { return p == 1 ? MX + 50 >= 550 : MX <= 90; }
 
+// One hit zone, as offsets from the opponent's top edge (both bounds strict).
+struct Zone {
+  int top, bottom;
+  int hp_above;  // the zone counts only while the opponent's HP is above this
+  int damage;
+};
+inline constexpr int kAnyHp = std::numeric_limits<int>::min();
+// Inner, middle, outer: tested in this order, each against the HP the earlier ones left.
+inline constexpr Zone kZones[3] = {
+    {80, 115, kAnyHp, 40},
+    {25, 150, 100, 30},
+    {-10, 200, 180, 30},
+};
+
 // The hit zones against an opponent whose top is at `Y`: takes the damage off `HP`
-// and says whether the missile hit (and so is spent).
-bool MissileHits(double MY, int Y, int16_t& HP);
+// and says whether the missile hit (and so is spent). Inline: the computer opponent
+// asks it thousands of times a pass.
+inline bool MissileHits(double MY, int Y, int16_t& HP) {
+  // The zones are nested, so one missile can pass all three tests.
+  bool hit = false;
+  for (const Zone& z : kZones) {
+    if (Y + z.top < MY && MY < Y + z.bottom && HP > z.hp_above) {
+      hit = true;
+      HP = Int16(HP - z.damage);
+    }
+  }
+  return hit;
+}
 
 // Fills the highest free slot (never slot 0) of player `p` (1 or 2) from its fire
 // keys and the shooter's current height, and plays the launch sound.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_relay.h"
+#include "platform/platform_relay.h"
 #include "opponent/computer.h"
 #include "record/script.h"
 #include "record/script_player.h"

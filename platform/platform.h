@@ -91,6 +91,9 @@ class Platform {
   // Plays an effect file from the program's folder. `name` begins with a
   // backslash ("\DAXO.WAV"); the backend joins it to the folder the system's way.
   virtual bool PlaySoundFile(const std::string& name, uint32_t flags) = 0;
+  // Silences the effect that plays, if one does. The game never asks it; online play
+  // does, for an effect that a corrected past no longer has.
+  virtual void StopSound() {}
   // A music command; 0 = success. `answer` (may be null) receives the reply.
   virtual uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) = 0;
   // A music command whose failure the platform reports itself.

@@ -241,7 +241,16 @@ Surface::Surface(const Image& background) : background_(&background), image_(bac
     throw std::invalid_argument("the stage background must be 640 x 480");
 }
 
+void Surface::Restore(const Image& image) {
+  if (image.width != kWidth || image.height != kHeight) throw std::invalid_argument("restore: not a 640 x 480 image");
+  image_.pixels = image.pixels;
+  std::fill(std::begin(dirty_), std::end(dirty_), kAllBands);
+  changed_ = true;
+  ++version_;
+}
+
 void Surface::ResetBackground() {
+  if (held_) return;
   uint32_t* const to = image_.pixels.data();
   const uint32_t* const from = background_->pixels.data();
   auto copy = [&](size_t at, size_t words) { std::memcpy(to + at, from + at, words * sizeof(uint32_t)); };
@@ -264,9 +273,11 @@ void Surface::ResetBackground() {
   }
   std::fill(std::begin(dirty_), std::end(dirty_), 0);
   changed_ = true;
+  ++version_;
 }
 
 void Surface::PaintPicture(const Paint& request) {
+  if (held_) return;
   if (request.picture == nullptr) throw std::invalid_argument("paint: no picture");
   if (request.op != SRCCOPY && request.op != SRCAND && request.op != SRCINVERT)
     throw std::invalid_argument("paint: unknown raster operation");
@@ -278,6 +289,7 @@ void Surface::PaintPicture(const Paint& request) {
   if (sx < 0 || sy < 0 || sw < 0 || sh < 0 || sx + sw > pic.width || sy + sh > pic.height)
     throw std::invalid_argument("paint: source rectangle outside the picture");
   changed_ = true;
+  ++version_;
 
   int64_t w = sw, h = sh;
   if (request.size) {

@@ -62,6 +62,14 @@ class Surface {
   bool changed() const { return changed_; }
   void mark_shown() { changed_ = false; }
 
+  // Counts every paint and reset: equal counts, equal images.
+  uint64_t version() const { return version_; }
+  // Puts back an image kept earlier (640 x 480), as when a pass is run again.
+  void Restore(const Image& image);
+  // While held, paints and resets are skipped: a pass whose picture the next pass
+  // paints over entirely need not paint when it is only run again.
+  void Hold(bool held) { held_ = held; }
+
  private:
   // Where the image may differ from the background: per row, one bit for each band
   // of kBand columns.
@@ -71,6 +79,8 @@ class Surface {
   const Image* background_;
   Image image_;
   bool changed_ = true;
+  bool held_ = false;
+  uint64_t version_ = 0;
   uint32_t dirty_[kHeight] = {};
 };
 

@@ -90,6 +90,10 @@ bool SdlAudio::PlayEffect(const std::string& path) {
   return Mix_PlayChannel(kEffectChannel, it->second, 0) >= 0;
 }
 
+void SdlAudio::StopEffect() {
+  if (open_) Mix_HaltChannel(kEffectChannel);
+}
+
 // With no sound device the pieces still open, play and keep playing, silently, until
 // stopped: the music is on in the game's state as it is where there is sound, so a
 // recording made here replays the same anywhere.

@@ -25,6 +25,7 @@ class SdlAudio : public MusicPlayer {
   bool available() const { return open_; }
   // Plays a WAV file; false (and silence) if it is missing or unreadable.
   bool PlayEffect(const std::string& path);
+  void StopEffect();
 
   bool Load(const std::string& path) override;
   void Unload() override;

@@ -273,6 +273,8 @@ bool SdlPlatform::PlaySoundFile(const std::string& name, uint32_t) {
   return Audio().PlayEffect(ProgramFolder() + "/" + name.substr(start));
 }
 
+void SdlPlatform::StopSound() { Audio().StopEffect(); }
+
 uint32_t SdlPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   return Music().SendCommand(command, answer, answer_size);
 }

@@ -56,6 +56,7 @@ class VirtualPlatform : public Platform {
   int message_batches() const { return batches_; }
   int enumerations() const { return enumerations_; }
   int presents() const { return presents_; }
+  int stops() const { return stops_; }
   std::vector<std::string> errors() const { return errors_; }
 
   uint32_t Milliseconds() override { return clock_++; }
@@ -73,6 +74,7 @@ class VirtualPlatform : public Platform {
   int32_t ChangeDisplayMode(const DisplaySettings& record, uint32_t flags) override;
   int32_t ShowMouseCursor(bool show) override;
   bool PlaySoundFile(const std::string& name, uint32_t flags) override;
+  void StopSound() override { ++stops_; }
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override;
@@ -93,7 +95,7 @@ class VirtualPlatform : public Platform {
   Surface* pic_ = nullptr;
   bool shown_ = false, unloaded_ = false;
   int cursor_count_ = 0;
-  int batches_ = 0, presents_ = 0, enumerations_ = 0;
+  int batches_ = 0, presents_ = 0, enumerations_ = 0, stops_ = 0;
   std::vector<std::string> wav_, mci_, display_, errors_;
   // A simulated piece plays until it is stopped; one that counts as absent does not open.
   class Piece : public MusicPlayer {

@@ -20,6 +20,8 @@ bool Win32Platform::PlaySoundFile(const std::string& name, uint32_t flags) {
   return sndPlaySoundA((s_->Folder() + name).c_str(), flags) != FALSE;
 }
 
+void Win32Platform::StopSound() { sndPlaySoundA(nullptr, 0); }
+
 uint32_t Win32Platform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   const std::string text = win32::ResolveOpenCommand(command, s_->Folder(), FileExists);
   std::vector<char> buffer(answer_size + 1, '\0');

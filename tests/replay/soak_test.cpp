@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "mashing.h"
 #include "replay_record.h"
 #include "tools/replay/replay.h"
 
 namespace daxo::replay {
 namespace {
 
+using testing::MashingScript;
 using testing::PassRecord;
 
 // Hands each complete line written to it to `check`, without keeping the output.
@@ -46,22 +48,6 @@ class LineSink : public std::streambuf {
   Check check_;
   std::string line_;
 };
-
-// Both players' eight letters and a key that only starts matches, pressed and
-// released at random; never Escape.
-std::vector<ScriptEvent> MashingScript(int passes, uint32_t seed) {
-  const int16_t keys[] = {'Q', 'A', 'Z', 'S', 'O', 'J', 'K', 'M', ' '};
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> key(0, 8);
-  std::bernoulli_distribution event(0.3), down(0.5);
-  std::vector<ScriptEvent> script;
-  for (int pass = 2; pass < passes; ++pass) {
-    if (!event(gen)) continue;
-    const auto kind = down(gen) ? VirtualEvent::Kind::kKeyDown : VirtualEvent::Kind::kKeyUp;
-    script.push_back({pass, {kind, keys[key(gen)]}});
-  }
-  return script;
-}
 
 std::string Broken(const PassRecord& r) {
   static const std::string kModes[] = {"TITLEIN", "TITLE", "GAMEIN", "GAME", "DEMO"};

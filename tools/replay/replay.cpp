@@ -12,6 +12,8 @@
 #include "app/playback.h"
 #include "backends/common/sound_files.h"
 #include "core/frame_loop.h"
+#include "net/rewind.h"
+#include "net/rollback.h"
 #include "record/script.h"
 #include "record/trace.h"
 #include "stage/png.h"
@@ -22,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: daxo-replay [--passes N] [--png PASS:FILE]... [--pictures DIR]\n"
     "                   [--desktop WxHxB] [--modes WxHxB,...] [--missing NAME,...]\n"
-    "                   [--cpu SIDE[:LEVEL],...] [--seed N] SCRIPT\n";
+    "                   [--cpu SIDE[:LEVEL],...] [--seed N] [--sync-test N] SCRIPT\n";
 
 std::string SoundFileList() {
   std::string list;
@@ -62,6 +64,73 @@ DisplayMode ParseMode(const std::string& text, const std::string& option) {
 
 DeviceCalls TakeCalls(VirtualPlatform& sys) { return {sys.TakeWav(), sys.TakeMci(), sys.TakeDisplay()}; }
 
+// Hands every event on, and keeps a copy.
+class Catch : public WindowEvents {
+ public:
+  Catch(WindowEvents& to, std::vector<WindowEvent>& kept) : to_(to), kept_(kept) {}
+  void KeyDown(int16_t key_code, int16_t shift) override {
+    kept_.push_back({WindowEvent::Kind::kKeyDown, key_code});
+    to_.KeyDown(key_code, shift);
+  }
+  void KeyUp(int16_t key_code, int16_t shift) override {
+    kept_.push_back({WindowEvent::Kind::kKeyUp, key_code});
+    to_.KeyUp(key_code, shift);
+  }
+  void CloseRequested() override {
+    kept_.push_back({WindowEvent::Kind::kClose, 0});
+    to_.CloseRequested();
+  }
+
+ private:
+  WindowEvents& to_;
+  std::vector<WindowEvent>& kept_;
+};
+
+// The game's past, with the keys each pass got, for the sync test: every pass is run
+// again from some passes back, as online play does when a guess was wrong, and must
+// come out the same.
+class SyncTest : public net::Rewind {
+ public:
+  SyncTest(Platform& below, int back) : Rewind(below), back_(back) {}
+
+  void ProcessMessages(WindowEvents& events) override {
+    Catch keep(events, keys_[next_]);
+    Rewind::ProcessMessages(keep);
+  }
+
+  // After pass `pass` and its line: runs it again from `back` passes before, and
+  // says what differs, if anything does.
+  std::string Check(Game& g, int pass) {
+    Save(pass);
+    next_ = pass + 1;
+    keys_.erase(keys_.begin(), keys_.lower_bound(pass - Rewind::kDepth));
+    const int from = std::max(2, pass - back_ + 1);
+    if (from > pass) return "";
+    const GameState first = g.state;
+    const uint64_t first_draws = draws();
+    const Image first_pic = g.Pic.image();
+    RunAgain(from, pass, [this](int p, WindowEvents& handlers) {
+      for (const WindowEvent& e : keys_[p]) Deliver(e, handlers);
+    });
+    std::vector<std::string> fields = net::DifferentFields(first, g.state);
+    if (draws() != first_draws) fields.emplace_back("chance drawn");
+    if (g.Pic.image() != first_pic) fields.emplace_back("the picture");
+    if (fields.empty()) return "";
+    std::string list;
+    for (const std::string& f : fields) list += (list.empty() ? "" : ", ") + f;
+    return "sync test: pass " + std::to_string(pass) + " run again from pass " + std::to_string(from) +
+           " differs in " + list;
+  }
+
+ private:
+  int back_;
+  int next_ = 1;  // the pass whose keys arrive now
+  std::map<int, std::vector<WindowEvent>> keys_;
+};
+
+// As far back as online play ever goes, and beyond.
+constexpr int kLongestSyncTest = net::Rewind::kDepth - 2;
+
 }  // namespace
 
 Options ParseArgs(const std::vector<std::string>& args) {
@@ -95,6 +164,11 @@ Options ParseArgs(const std::vector<std::string>& args) {
           throw UsageError("--missing: unknown sound file \"" + name + "\" (" + SoundFileList() + ")");
         o.platform.missing.insert(name);
       }
+    } else if (a == "--sync-test") {
+      o.sync_test = ParsePositive(value(), "--sync-test");
+      if (o.sync_test > kLongestSyncTest)
+        throw UsageError("--sync-test goes back at most " + std::to_string(kLongestSyncTest) + " passes, not " +
+                         std::to_string(o.sync_test));
     } else if (a == "--cpu") {
       std::string error;
       if (!opponent::ParseSides(value(), o.computer, error)) throw UsageError("--cpu: " + error);
@@ -134,12 +208,20 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   app::PlaybackOptions inputs;
   inputs.computer = options.computer;
   app::Playback layer(sys, std::move(inputs));
-  Game g(layer, Pictures::BuiltIn());
+  std::optional<SyncTest> sync;
+  if (options.sync_test > 0) sync.emplace(layer, options.sync_test);
+  Game g(sync ? static_cast<Platform&>(*sync) : layer, Pictures::BuiltIn());
+  if (sync) sync->Attach(g);
   int pass = 0;
   bool stopped = false;
+  std::string out_of_step;
   g.after_branch = [&](const std::string&) {
     ++pass;
     WritePassLine(out, pass, g.state, TakeCalls(sys));
+    if (sync) {
+      out_of_step = sync->Check(g, pass);
+      if (!out_of_step.empty()) throw ProcessExit{1};
+    }
     for (const auto& [png_pass, file] : options.pngs)
       if (png_pass == pass) WritePngFile(file, g.Pic.image(), false);
     if (pass >= limit) {
@@ -150,6 +232,11 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   };
   layer.Attach(g);
   const int status = RunForm1(g);
+  if (!out_of_step.empty()) {
+    out.flush();
+    err << "daxo-replay: " << out_of_step << "\n";
+    return 1;
+  }
   if (status != 0) {
     for (const std::string& e : sys.errors()) err << "daxo-replay: " << e << "\n";
     return status;

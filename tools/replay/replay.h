@@ -21,6 +21,7 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   std::optional<int> passes;
+  int sync_test = 0;  // passes to go back at every pass and run again; 0: none
   std::vector<std::pair<int, std::string>> pngs;  // pass, file
   std::string pictures_dir;
   std::string script;  // a path, "-" for standard input, empty for none

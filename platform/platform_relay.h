@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace daxo::app {
+namespace daxo {
 
 class PlatformRelay : public Platform {
  public:
@@ -34,6 +34,7 @@ class PlatformRelay : public Platform {
   }
   int32_t ShowMouseCursor(bool show) override { return sys_.ShowMouseCursor(show); }
   bool PlaySoundFile(const std::string& name, uint32_t flags) override { return sys_.PlaySoundFile(name, flags); }
+  void StopSound() override { sys_.StopSound(); }
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override {
     return sys_.SendMusicCommand(command, answer, answer_size);
   }
@@ -44,4 +45,4 @@ class PlatformRelay : public Platform {
   Platform& sys_;
 };
 
-}  // namespace daxo::app
+}  // namespace daxo

@@ -166,6 +166,7 @@ void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
     return;
   }
   heard_ = now;
+  heard_keys_ = true;
   ++figures_.received;
   bool sound = true;
   for (size_t i = 0; i < k.inputs.size(); ++i) sound &= rollback_->Remote(k.first + static_cast<int>(i), k.inputs[i]);
@@ -196,12 +197,14 @@ void Online::Start(uint32_t now) {
   heard_ = now;
   began_ = now;
   rollback_ = std::make_unique<Rollback>(player(), delay_, rewind_);
+  heard_keys_ = setup_.role == Role::kJoin;  // the welcome came: the host is there
   Tell("playing online with " + peer_.text + " as player " + std::to_string(player()) + ", input delay " +
        std::to_string(delay_));
 }
 
 bool Online::MayBegin() {
-  if (!playing()) return false;
+  // The host begins once the joiner has: until its first keys, the welcome may be lost.
+  if (!playing() || !heard_keys_) return false;
   if (rollback_->CanAdvance()) {
     held_ = false;
     return true;

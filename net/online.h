@@ -128,7 +128,8 @@ class Online {
   std::vector<std::string> news_;
   Figures figures_;
   uint32_t began_ = 0;
-  bool held_ = false;  // the present pass is held back by the full window
+  bool held_ = false;
+  bool heard_keys_ = false;  // the present pass is held back by the full window
 };
 
 const char* Describe(Online::State state);

@@ -1,0 +1,84 @@
+#pragma once
+// Two sides of an online match in one process, each with its own game on its own
+// virtual platform, joined by a simulated link and driven as the frame loop drives
+// the real program: a pass begins once its wait is over and the match allows it.
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "backends/virtual/virtual_platform.h"
+#include "core/frame_loop.h"
+#include "net/online.h"
+#include "net/rewind.h"
+#include "sim_link.h"
+
+namespace daxo::net::testing {
+
+inline Identity TestIdentity() { return {"0.1.0", 0x1234}; }
+
+struct Side {
+  Side(SimNet& net, int index, int delay, uint32_t seed, Identity who = TestIdentity())
+      : rewind(sys), game(rewind, Pictures::BuiltIn()), keys_random(seed) {
+    rewind.Attach(game);
+    game.state.MODE = "TITLEIN";
+    rewind.RunPass(1, {});  // the first pass needs no keys: it runs before the handshake
+    Online::Setup setup;
+    setup.role = index == 0 ? Online::Role::kHost : Online::Role::kJoin;
+    setup.who = std::move(who);
+    setup.delay = delay;
+    setup.host = SimNet::AddressOf(0);
+    setup.nonce = seed * 2654435761u;
+    online = std::make_unique<Online>(net.end(index), rewind, setup, 0);
+    online->confirmed = [this](int pass) {
+      hashes[pass] = rewind.HashAfter(pass);
+      const GameState& s = rewind.StateAfter(pass);
+      if (s.MODE == "GAME" && s.HP1 < 640) hit1 = true;
+      if (s.MODE == "GAME" && s.HP2 < 640) hit2 = true;
+    };
+  }
+
+  // This side's keys for one wait: a player pressing and letting go at random.
+  PassInput RandomKeys() {
+    static constexpr int16_t kKeys[] = {'Q', 'A', 'Z', 'S', 'O', 'J', 'K', 'M', ' '};
+    std::uniform_int_distribution<int> key(0, 8);
+    std::bernoulli_distribution event(0.15), down(0.5);
+    if (event(keys_random)) {
+      const int16_t k = kKeys[key(keys_random)];
+      if (down(keys_random)) {
+        keyboard.KeyDown(k, 0);
+      } else {
+        keyboard.KeyUp(k, 0);
+      }
+    }
+    return keyboard.Take();
+  }
+
+  void Tick(uint32_t now) {
+    online->Poll(now);
+    if (!online->playing() || now < due) return;
+    if (!online->MayBegin()) {
+      // Before the other side's first keys the match has not begun for this side.
+      held_while_window_free |= online->rollback()->CanAdvance() && online->figures().received > 0;
+        return;
+    }
+    const PassInputs inputs = online->Begin(now, RandomKeys());
+    rewind.RunPass(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
+    online->Ran(now);
+    due = now + static_cast<uint32_t>(game.state.WAITMS) + 1 + online->ExtraWait(now);
+  }
+
+  VirtualPlatform sys;
+  Rewind rewind;
+  Game game;
+  std::unique_ptr<Online> online;
+  LocalKeys keyboard;
+  std::mt19937 keys_random;
+  uint32_t due = 0;
+  std::map<int, uint64_t> hashes;  // each confirmed pass's state hash
+  bool hit1 = false, hit2 = false;
+  bool held_while_window_free = false;
+};
+
+}  // namespace daxo::net::testing

@@ -10,18 +10,19 @@
 
 namespace daxo::net {
 
-// For each of the fighter's four actions (its `KEY` column): whether its key went
-// up, and whether a key-down was its last event; and whether any key went down at
-// all, which on the title starts a match. That is all a wait's events can do to the
-// game: within one wait `MODE` is a match throughout or not at all. No events at all
-// (0) is the prediction: the keys stay as they were.
+// For each of the fighter's four actions (jump, straight, up, down, as `FighterKeys`
+// orders them): whether its key went up, and whether a key-down was its last event;
+// and whether any key went down at all, which on the title starts a match. That is
+// all a wait's events can do to the game: within one wait `MODE` is a match
+// throughout or not at all. No events at all (0) is the prediction: the keys stay as
+// they were.
 struct PassInput {
   uint16_t bits = 0;
 
   static constexpr uint16_t kAnyDown = 1 << 8;
   static constexpr uint16_t kValid = 0x1FF;
-  static constexpr uint16_t Down(int column) { return static_cast<uint16_t>(1 << column); }
-  static constexpr uint16_t Up(int column) { return static_cast<uint16_t>(1 << (4 + column)); }
+  static constexpr uint16_t Down(int action) { return static_cast<uint16_t>(1 << action); }
+  static constexpr uint16_t Up(int action) { return static_cast<uint16_t>(1 << (4 + action)); }
 
   bool operator==(const PassInput&) const = default;
 };
@@ -55,7 +56,7 @@ class LocalKeys : public WindowEvents {
 
  private:
   PassInput input_;
-  bool held_[2][4] = {};  // [key set][column]: which of the eight keys are down
+  bool held_[2][4] = {};  // [key set][action]: which of the eight keys are down
   std::optional<WindowEvent> leave_;
 };
 

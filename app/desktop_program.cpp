@@ -7,11 +7,13 @@
 
 namespace daxo::app {
 
-Program DesktopProgram(Console console) {
+Program DesktopProgram(Console console, Network network) {
   Program program;
   program.console = std::move(console);
   program.parse = [](std::span<const std::string_view> args) { return ParseCommandLine(args); };
-  program.open = DesktopRunFiles;
+  program.open = [network = std::move(network)](const Options& options, std::string& error) {
+    return DesktopRunFiles(options, network, error);
+  };
   program.display = [](const Options& options) {
     const std::string path = SettingsPath();
     Settings settings;

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "record/script.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -56,6 +58,46 @@ constexpr std::array kProgramOptions{
                  if (!opponent::ParseSeed(v, c.options.computer.seed, error)) Mistake(c, "--seed: " + error);
                  c.options.seed_given = true;
                }},
+    OptionSpec{"--host", "[PORT]",
+               "play a friend on another computer: wait for them to join, on UDP PORT (7777 if not given); you "
+               "play on the left",
+               [](Command& c, std::string_view v) {
+                 if (c.options.online.role == OnlineOptions::Role::kJoin) {
+                   Mistake(c, "--host and --join cannot be used together");
+                   return;
+                 }
+                 c.options.online.role = OnlineOptions::Role::kHost;
+                 if (v.empty()) return;
+                 const auto port = ParseWhole(std::string(v));
+                 if (!port || *port < 1 || *port > 65535) {
+                   Mistake(c, "--host: the port must be a number from 1 to 65535, not '" + std::string(v) + "'");
+                   return;
+                 }
+                 c.options.online.port = static_cast<uint16_t>(*port);
+               }},
+    OptionSpec{"--join", "HOST[:PORT]",
+               "play a friend who waits with --host on the computer HOST (a name or an address; port 7777 if not "
+               "given); you play on the right",
+               [](Command& c, std::string_view v) {
+                 if (c.options.online.role == OnlineOptions::Role::kHost) {
+                   Mistake(c, "--host and --join cannot be used together");
+                   return;
+                 }
+                 c.options.online.role = OnlineOptions::Role::kJoin;
+                 c.options.online.join = v;
+               }},
+    OptionSpec{"--delay", "N",
+               "online: passes between a key and what it does, 0 to 8 (2 if not given; the host's counts); more "
+               "hides a slower link, less feels quicker",
+               [](Command& c, std::string_view v) {
+                 const auto delay = ParseWhole(std::string(v));
+                 if (!delay || *delay < 0 || *delay > 8) {
+                   Mistake(c, "--delay must be a number from 0 to 8, not '" + std::string(v) + "'");
+                   return;
+                 }
+                 c.options.online.delay = static_cast<int>(*delay);
+                 c.options.online.delay_given = true;
+               }},
     OptionSpec{"--help", "", "print this help and end",
                [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},
     OptionSpec{"--version", "", "print the version and end",
@@ -75,6 +117,12 @@ void CheckCombination(Command& command) {
     Mistake(command, "--seed goes with --cpu");
   } else if (!o.record.empty() && o.record == o.trace) {
     Mistake(command, "--record and --trace need two different files");
+  } else if (o.online.delay_given && !o.online.any()) {
+    Mistake(command, "--delay goes with --host or --join");
+  } else if (o.online.any() && !o.play.empty()) {
+    Mistake(command, "--play cannot be used in an online match");
+  } else if (o.online.any() && o.computer.any()) {
+    Mistake(command, "--cpu cannot be used in an online match");
   }
 }
 
@@ -121,10 +169,10 @@ Command ParseCommandLine(std::span<const std::string_view> args, std::span<const
       }
     } else if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
+    } else if (i + 1 < args.size() && !(option->value.starts_with('[') && args[i + 1].starts_with('-'))) {
       value = args[++i];
     }
-    if (!option->value.empty() && value.empty()) {
+    if (!option->value.empty() && !option->value.starts_with('[') && value.empty()) {
       Mistake(command, "option '" + std::string(name) + "' needs a " + std::string(option->value));
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line: a table of options, and a parser that reads it.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,16 @@
 #include "opponent/computer.h"
 
 namespace daxo::app {
+
+// A match with a friend on another computer.
+struct OnlineOptions {
+  enum class Role { kNone, kHost, kJoin } role = Role::kNone;
+  uint16_t port = 7777;  // the host's UDP port
+  std::string join;  // HOST[:PORT], as given
+  int delay = 2;  // passes between a key and the pass it acts in
+  bool delay_given = false;
+  bool any() const { return role != Role::kNone; }
+};
 
 // What the game should do beyond playing.
 struct Options {
@@ -23,6 +34,7 @@ struct Options {
   int pause_at = 0;  // after this pass the frame stays until Escape (the page's pause-at); 0: never
   opponent::ComputerOptions computer;  // the fighters the computer plays
   bool seed_given = false;  // otherwise the computer's seed comes from the clock
+  OnlineOptions online;
 };
 
 // What a command line asks for: play with `options`, or, when `exit_status` is
@@ -35,7 +47,8 @@ struct Command {
 };
 
 // One option of the table. An option with a `value` takes one argument, as
-// `--name VALUE` or `--name=VALUE`; `apply` records it, or ends the command.
+// `--name VALUE` or `--name=VALUE`; `apply` records it, or ends the command. A value
+// named in brackets ("[PORT]") may be left out: then `apply` gets an empty one.
 struct OptionSpec {
   std::string_view name;  // with its dashes: "--stats"
   std::string_view value;  // its argument's name in the usage ("FILE"); empty: none

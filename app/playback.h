@@ -37,7 +37,11 @@ class Playback : public PlatformRelay {
   Playback(Platform& system, PlaybackOptions options);
 
   // Looks on after every pass of `game`, after whatever already does.
-  void Attach(Game& game);
+  virtual void Attach(Game& game);
+  // What the game is built on: this layer, or one the layer puts above itself.
+  virtual Platform& GameSide() { return *this; }
+  // Lines for the --stats report beyond the frames, each starting "daxo: ".
+  virtual std::string Figures() const { return ""; }
   int passes() const { return pass_; }
   // True when the run stops after pass `pass` and waits for Escape.
   bool PausesAfter(int pass) const { return pass == options_.pause_at; }
@@ -55,11 +59,12 @@ class Playback : public PlatformRelay {
   virtual void Seen(const WindowEvent&) {}
   // After each pass, before the script's end or a pause is looked at.
   virtual void AfterPass(Game&) {}
+  // An event that reaches the game: seen, and kept if it ends the run.
+  void Note(const WindowEvent& e);
 
  private:
   class Gate;
   class ScriptGate;
-  void Note(const WindowEvent& e);
   bool Blocked(const WindowEvent& e) const;
   void Pass(Game& game);
   void WaitForEscape();

@@ -48,14 +48,15 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
 
   FrameStats stats;
   std::optional<Clock::time_point> first_frame;
+  std::string layer_figures;
   int status = 1;
   std::string failure;
   try {
     // Full screen or a window: as the player last chose with Alt+Enter, unless the
     // command line says otherwise for this run.
     ProgramPlatform made = program.make_platform(program.display ? program.display(command.options) : DisplayChoice{});
-    std::unique_ptr<Playback> layer = files->Layer(*made.platform, made.describe);
-    Game game(*layer, Pictures::BuiltIn());
+    std::unique_ptr<Playback> layer = files->Layer(*made.platform, made);
+    Game game(layer->GameSide(), Pictures::BuiltIn());
     if (command.options.stats) {
       game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };
     }
@@ -71,6 +72,7 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
     layer->Attach(game);
     status = RunForm1(game);
     layer->Finish(status);
+    if (command.options.stats) layer_figures = layer->Figures();
     if (made.first_frame) first_frame = made.first_frame();
   } catch (const std::exception& e) {
     failure = e.what();
@@ -83,7 +85,7 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
   if (command.options.stats) {
     std::optional<Clock::duration> to_first_frame;
     if (first_frame) to_first_frame = *first_frame - start;
-    console.err(stats.Summary(to_first_frame));
+    console.err(stats.Summary(to_first_frame) + layer_figures);
   }
   if (console.ended)
     console.ended(status, status == 0 ? "" : failure.empty() ? "the game stopped with an error" : failure);

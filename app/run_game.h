@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/network.h"
 #include "app/options.h"
 #include "app/playback.h"
 #include "platform/platform.h"
@@ -38,6 +39,9 @@ struct ProgramPlatform {
   std::function<std::vector<std::string>()> describe;
   // When the first frame was on screen, for the frame report. May be empty.
   std::function<std::optional<std::chrono::steady_clock::time_point>()> first_frame;
+  // Says what is going on in the window's title ("waiting for a player"); empty text
+  // puts back the plain title. May be empty.
+  std::function<void(const std::string& status)> set_status;
 };
 
 // The files a run reads and writes, opened before any window, and the layer they
@@ -46,7 +50,7 @@ class RunFiles {
  public:
   virtual ~RunFiles() = default;
   virtual std::vector<std::string> Warnings() const = 0;
-  virtual std::unique_ptr<Playback> Layer(Platform& system, std::function<std::vector<std::string>()> describe) = 0;
+  virtual std::unique_ptr<Playback> Layer(Platform& system, const ProgramPlatform& made) = 0;
 };
 
 // What differs between the programs.
@@ -69,7 +73,7 @@ struct Program {
 int RunGame(std::span<const std::string_view> args, const Program& program);
 
 // The desktop programs' parts: daxo's command line, the settings file, and the
-// recording, trace and playing of key scripts.
-Program DesktopProgram(Console console);
+// recording, trace and playing of key scripts; online play through `network`.
+Program DesktopProgram(Console console, Network network = {});
 
 }  // namespace daxo::app

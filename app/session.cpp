@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/online_session.h"
 #include "core/frame_loop.h"
 
 #ifndef DAXO_VERSION
@@ -32,8 +33,46 @@ std::string ComputerNote(const opponent::ComputerOptions& computer) {
 
 }  // namespace
 
-SessionFiles OpenSessionFiles(const Options& options) {
+namespace {
+
+// The link for an online match, before any window: a port in use or a host that
+// cannot be found ends the program with one line, as a file that cannot be used does.
+OnlinePlan OpenLink(const OnlineOptions& online, const Network& network) {
+  if (!network.available()) throw SessionError("this program cannot play online");
+  OnlinePlan plan;
+  plan.delay = online.delay;
+  std::string error;
+  if (online.role == OnlineOptions::Role::kHost) {
+    plan.host = true;
+    plan.port = online.port;
+    plan.link = network.open(online.port, error);
+    if (!plan.link) throw SessionError("--host: " + error);
+    std::string addresses;
+    if (network.local_addresses)
+      for (const std::string& a : network.local_addresses()) addresses += (addresses.empty() ? "" : ", ") + a;
+    const std::string port = std::to_string(online.port);
+    std::printf("daxo: waiting for a player on UDP port %s. Your friend starts: daxo --join ADDRESS:%s\n", port.c_str(),
+                port.c_str());
+    std::printf("daxo: this computer's addresses: %s\n", addresses.empty() ? "none found" : addresses.c_str());
+    std::printf("daxo: over the internet, ADDRESS is your router's, with UDP port %s forwarded to this computer\n",
+                port.c_str());
+    std::fflush(stdout);
+  } else {
+    plan.host = false;
+    const std::optional<PeerAddress> host = network.resolve(online.join, 7777, error);
+    if (!host) throw SessionError("--join: " + error);
+    plan.to_host = *host;
+    plan.link = network.open(0, error);
+    if (!plan.link) throw SessionError("--join: " + error);
+  }
+  return plan;
+}
+
+}  // namespace
+
+SessionFiles OpenSessionFiles(const Options& options, const Network& network) {
   SessionFiles files;
+  if (options.online.any()) files.online = OpenLink(options.online, network);
   files.computer = options.computer;
   if (files.computer.any() && !options.seed_given)
     files.computer.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -72,8 +111,9 @@ class DesktopFiles : public RunFiles {
  public:
   explicit DesktopFiles(SessionFiles files) : files_(std::move(files)) {}
   std::vector<std::string> Warnings() const override { return files_.warnings; }
-  std::unique_ptr<Playback> Layer(Platform& system, std::function<std::vector<std::string>()> describe) override {
-    return std::make_unique<Session>(system, std::move(files_), std::move(describe));
+  std::unique_ptr<Playback> Layer(Platform& system, const ProgramPlatform& made) override {
+    if (files_.online) return std::make_unique<OnlineSession>(system, std::move(files_), made);
+    return std::make_unique<Session>(system, std::move(files_), made.describe);
   }
 
  private:
@@ -90,9 +130,9 @@ PlaybackOptions PlaybackOf(SessionFiles& files) {
 
 }  // namespace
 
-std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, std::string& error) {
+std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, const Network& network, std::string& error) {
   try {
-    return std::make_unique<DesktopFiles>(OpenSessionFiles(options));
+    return std::make_unique<DesktopFiles>(OpenSessionFiles(options, network));
   } catch (const SessionError& e) {
     error = e.what();
     return nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/line_file.h"
+#include "app/network.h"
 #include "app/options.h"
 #include "app/playback.h"
 #include "app/run_game.h"
@@ -24,8 +25,9 @@ struct SessionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The files above, opened and ready to become the run's layer over the platform.
-std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, std::string& error);
+// The files above, opened and ready to become the run's layer over the platform; and
+// for an online match, the link.
+std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, const Network& network, std::string& error);
 
 // The files a run reads and writes beyond the game's own. They are opened before any
 // window, so that a mistake ends the program and nothing else happens.
@@ -35,11 +37,12 @@ struct SessionFiles {
   std::optional<Script> play;
   bool exit_at_end = false;
   opponent::ComputerOptions computer;  // its seed chosen: from the clock unless given
+  std::optional<OnlinePlan> online;  // the link opened for an online match
   std::vector<std::string> warnings;  // to tell the player, the program going on
 };
 
 // Throws SessionError.
-SessionFiles OpenSessionFiles(const Options& options);
+SessionFiles OpenSessionFiles(const Options& options, const Network& network = {});
 
 // A run's recording and trace, over the playing of a script (see Playback).
 class Session : public Playback {
@@ -60,10 +63,16 @@ class Session : public Playback {
  protected:
   void Seen(const WindowEvent& e) override;
   void AfterPass(Game& game) override;
-
- private:
+  // A line for the recording or the trace, when the run writes one.
   void Record(const std::string& line);
   void Trace(const std::string& line);
+  bool recording() const { return files_.recording != nullptr; }
+  const SessionFiles& files() const { return files_; }
+  bool tracing() const { return files_.trace != nullptr; }
+  // The device calls noted since the last trace line are not for it after all.
+  void ForgetCalls() { calls_ = {}; }
+
+ private:
 
   SessionFiles files_;
   std::function<std::vector<std::string>()> describe_;

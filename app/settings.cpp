@@ -63,6 +63,22 @@ std::string SettingsPath() {
   return "";
 }
 
+std::string StateFolder() {
+  namespace fs = std::filesystem;
+#ifdef _WIN32
+  for (const char* name : {"LOCALAPPDATA", "APPDATA"}) {
+    const char* folder = std::getenv(name);
+    if (folder && *folder) return (fs::path(folder) / "daxo").string();
+  }
+#else
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && *state == '/') return (fs::path(state) / "daxo").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home) return (fs::path(home) / ".local" / "state" / "daxo").string();
+#endif
+  return "";
+}
+
 void LoadSettings(const std::string& path, Settings& settings) {
   if (path.empty()) return;
   std::error_code ec;

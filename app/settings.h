@@ -19,6 +19,10 @@ std::string FormatSettings(const Settings& settings);
 // on Windows %APPDATA%\daxo\settings.ini. Empty when none of these is known.
 std::string SettingsPath();
 
+// Where the game leaves files for a bug report: $XDG_STATE_HOME/daxo, else
+// ~/.local/state/daxo; on Windows %LOCALAPPDATA%\daxo. Empty when none is known.
+std::string StateFolder();
+
 // A missing file leaves `settings` as it is, silently. A damaged or unreadable one
 // too, with one line on standard error.
 void LoadSettings(const std::string& path, Settings& settings);

@@ -67,8 +67,7 @@ class PageFiles : public daxo::app::RunFiles {
     if (playback_.script && !playback_.script->warning.empty()) return {playback_.script->warning};
     return {};
   }
-  std::unique_ptr<daxo::app::Playback> Layer(daxo::Platform& system,
-                                             std::function<std::vector<std::string>()>) override {
+  std::unique_ptr<daxo::app::Playback> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform&) override {
     computer_seed = playback_.computer.seed;
     auto made = std::make_unique<PagePlayback>(system, std::move(playback_));
     layer = made.get();

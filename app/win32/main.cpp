@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run_game.h"
+#include "backends/udp/udp_link.h"
 #include "backends/win32/win32_platform.h"
 
 // Last: the system's macros must not meet the game's names.
@@ -55,7 +56,15 @@ void Tell(const std::string& text, DWORD which, FILE* stream, UINT icon) {
 }  // namespace
 
 int main() {
-  daxo::app::Program program = daxo::app::DesktopProgram({
+  daxo::app::Network network{
+      [](uint16_t port, std::string& error) -> std::unique_ptr<daxo::DatagramLink> {
+        return daxo::UdpLink::Open(port, error);
+      },
+      daxo::Resolve,
+      daxo::LocalAddresses,
+  };
+  daxo::app::Program program = daxo::app::DesktopProgram(
+      {
       [](const std::string& text) { Tell(text, STD_OUTPUT_HANDLE, stdout, MB_ICONINFORMATION); },
       [](const std::string& text) {
         // The frame report (--stats) goes only where it is read: `daxo.exe --stats 2> report.txt`.
@@ -66,7 +75,8 @@ int main() {
         Tell(text, STD_ERROR_HANDLE, stderr, text.starts_with("daxo: warning: ") ? MB_ICONWARNING : MB_ICONERROR);
       },
       {},
-  });
+      },
+      std::move(network));
   program.make_platform = [](const daxo::app::DisplayChoice& display) {
     auto win32 = std::make_unique<daxo::Win32Platform>();
     win32->SetWindowed(display.windowed, display.remember);
@@ -78,7 +88,8 @@ int main() {
               std::string("display: Windows, ") + (sys->windowed() ? "in a window" : "full screen"),
               "sound: the system's wave player and MIDI sequencer"};
         },
-        {}};
+        {},
+        [sys](const std::string& status) { sys->SetStatus(status); }};
   };
   const std::vector<std::string> args = Arguments();
   const std::vector<std::string_view> views(args.begin(), args.end());

@@ -96,10 +96,10 @@ void SdlPlatform::ShowWindow() {
   const int h = mode.h > 0 ? mode.h : Surface::kHeight;
   if (windowed_) {
     const int k = WindowSize();
-    window_ = SDL_CreateWindow("DAXO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Surface::kWidth * k,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Surface::kWidth * k,
                                Surface::kHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   } else {
-    window_ = SDL_CreateWindow("DAXO", 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(title_.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   }
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   if (fullscreen_ && !windowed_) ApplyDisplayMode();
@@ -274,6 +274,11 @@ bool SdlPlatform::PlaySoundFile(const std::string& name, uint32_t) {
 }
 
 void SdlPlatform::StopSound() { Audio().StopEffect(); }
+
+void SdlPlatform::SetStatus(const std::string& status) {
+  title_ = status.empty() ? "DAXO" : "DAXO - " + status;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
 
 uint32_t SdlPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   return Music().SendCommand(command, answer, answer_size);

@@ -52,6 +52,8 @@ class SdlPlatform : public Platform {
   // Play in a window rather than full screen, from the start; `remember` is told of
   // each switch the player makes with Alt+Enter.
   void SetWindowed(bool windowed, std::function<void(bool windowed)> remember);
+  // What the window's title says beside the game's name; empty: the name alone.
+  void SetStatus(const std::string& status);
 
   // What this run plays on, in a few lines ("display: x11, ...", "sound: ...").
   std::vector<std::string> Describe();
@@ -83,6 +85,7 @@ class SdlPlatform : public Platform {
   const Image* icon_ = nullptr;
   Surface* pic_ = nullptr;
   SDL_Window* window_ = nullptr;
+  std::string title_ = "DAXO";
   SDL_Surface* frame_ = nullptr;  // wraps the surface's pixels, no copy
   bool video_ = false;
   int display_fd_ = -1;  // the X connection, where the frame wait sleeps

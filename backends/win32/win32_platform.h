@@ -60,6 +60,9 @@ class Win32Platform : public Platform {
   void SetWindowed(bool windowed, std::function<void(bool windowed)> remember = nullptr);
   bool windowed() const;
 
+  // What the window's title says beside the game's name; empty: the name alone.
+  void SetStatus(const std::string& status);
+
   // The window's handle (an HWND), null before CreateMainWindow and after unloading.
   void* window_handle() const;
 

@@ -232,6 +232,11 @@ LRESULT CALLBACK Win32Platform::State::WindowProc(HWND hwnd, UINT message, WPARA
 
 void* Win32Platform::window_handle() const { return s_->window; }
 
+void Win32Platform::SetStatus(const std::string& status) {
+  const std::string title = status.empty() ? std::string(win32::kTitle) : std::string(win32::kTitle) + " - " + status;
+  if (s_->window) SetWindowTextA(s_->window, title.c_str());
+}
+
 void Win32Platform::SetWindowed(bool windowed, std::function<void(bool windowed)> remember) {
   s_->windowed = windowed;
   s_->remember = std::move(remember);

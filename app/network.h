@@ -1,0 +1,35 @@
+#pragma once
+// The network as a program reaches it for an online match: the platform's datagram
+// link, opened by each program's main (UDP on the desktop), and what was opened.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/datagram.h"
+
+namespace daxo::app {
+
+struct Network {
+  // A link on `port` (0: any free one); null, with `error` saying why, when none.
+  std::function<std::unique_ptr<DatagramLink>(uint16_t port, std::string& error)> open;
+  // "HOST[:PORT]" to an address; nullopt, with `error` saying why.
+  std::function<std::optional<PeerAddress>(const std::string& text, uint16_t default_port, std::string& error)>
+      resolve;
+  // This computer's addresses, for the host to give its friend.
+  std::function<std::vector<std::string>()> local_addresses;
+  bool available() const { return open && resolve; }
+};
+
+// An online match's link, opened before any window.
+struct OnlinePlan {
+  std::shared_ptr<DatagramLink> link;
+  bool host = true;
+  uint16_t port = 0;  // the host's
+  PeerAddress to_host;  // the joiner's
+  int delay = 2;
+};
+
+}  // namespace daxo::app

@@ -1,0 +1,264 @@
+#include "app/online_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/settings.h"
+#include "core/frame_loop.h"
+#include "net/rules_hash.h"
+#include "record/script.h"
+#include "record/trace.h"
+
+#ifndef DAXO_VERSION
+#error "DAXO_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace daxo::app {
+namespace {
+
+net::Online::Setup SetupOf(const OnlinePlan& plan) {
+  net::Online::Setup setup;
+  setup.role = plan.host ? net::Online::Role::kHost : net::Online::Role::kJoin;
+  setup.who = {DAXO_VERSION, net::RulesHash()};
+  setup.delay = plan.delay;
+  setup.host = plan.to_host;
+  // Tells this session's datagrams from an earlier one's: not a secret, just apart.
+  std::random_device device;
+  setup.nonce = static_cast<uint32_t>(device()) ^
+                static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return setup;
+}
+
+std::string Percentile(std::vector<uint32_t> values, int percent) {
+  if (values.empty()) return "-";
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, values.size() * static_cast<size_t>(percent) / 100);
+  return std::to_string(values[at]) + " ms";
+}
+
+std::string PerSecond(int64_t bytes, uint32_t ms) {
+  if (ms == 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f KB/s", static_cast<double>(bytes) / 1024.0 / (ms / 1000.0));
+  return text;
+}
+
+}  // namespace
+
+OnlineSession::OnlineSession(Platform& system, SessionFiles files, const ProgramPlatform& made)
+    : Session(system, std::move(files), made.describe),
+      plan_(*this->files().online),
+      set_status_(made.set_status),
+      rewind_(*this) {}
+
+void OnlineSession::Attach(Game& game) {
+  Session::Attach(game);
+  game_ = &game;
+  rewind_.Attach(game);
+}
+
+void OnlineSession::Tell(const std::string& line) {
+  std::fprintf(stderr, "daxo: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+void OnlineSession::ShowStatus(uint32_t now) {
+  std::string status;
+  if (online_now_ && online_) {
+    switch (online_->state()) {
+      case net::Online::State::kWaiting:
+        status = "waiting for a player on port " + std::to_string(plan_.port);
+        break;
+      case net::Online::State::kConnecting:
+        status = "connecting to " + plan_.to_host.text;
+        break;
+      case net::Online::State::kPlaying:
+        status = online_->quiet(now) ? "waiting for the other player"
+                                     : "online as player " + std::to_string(online_->player()) + ", delay " +
+                                           std::to_string(online_->delay());
+        break;
+      default: status = net::Describe(online_->state()); break;
+    }
+  } else if (online_) {
+    status = net::Describe(online_->state());
+  }
+  if (status == status_) return;
+  status_ = status;
+  if (set_status_) set_status_(status);
+}
+
+uint32_t OnlineSession::Milliseconds() { return online_now_ ? clock_ : Session::Milliseconds(); }
+
+void OnlineSession::WaitMessage(uint32_t timeout_ms) {
+  constexpr uint32_t kLookEvery = 4;
+  Session::WaitMessage(online_now_ ? std::min(timeout_ms, kLookEvery) : timeout_ms);
+}
+
+void OnlineSession::AfterPass(Game& game) {
+  const int pass = passes();
+  if (!online_now_) {
+    Session::AfterPass(game);
+    return;
+  }
+  rewind_.Save(pass);
+  new_wait_ = true;
+  if (pass == 1) {
+    // The first pass runs before the other side is there, the same on both: it is
+    // written as any run writes it.
+    Session::AfterPass(game);
+    return;
+  }
+  ++passes_online_;
+  ForgetCalls();
+  online_->Ran(sys_.Milliseconds());
+}
+
+void OnlineSession::WritePass(int pass) {
+  const net::PassInputs inputs = online_->rollback()->InputsOf(pass);
+  if (recording()) {
+    for (int player = 1; player <= 2; ++player)
+      for (const WindowEvent& e : net::EventsOf(player, inputs.of(player))) Record(ScriptLine(pass - 1, e));
+  }
+  if (tracing()) {
+    const net::PassCalls& calls = rewind_.CallsOf(pass);
+    std::ostringstream line;
+    WritePassLine(line, pass, rewind_.StateAfter(pass), DeviceCalls{calls.wav, calls.mci, {}});
+    Trace(line.str());
+  }
+  written_ = pass;
+}
+
+void OnlineSession::Confirmed(int pass) {
+  WritePass(pass);
+  if (pass % net::Online::kHashEvery == 0) {
+    hashed_[pass] = rewind_.StateAfter(pass);
+    while (hashed_.size() > 20) hashed_.erase(hashed_.begin());
+  }
+}
+
+void OnlineSession::KeepDesyncState() {
+  const net::Online::Desync& d = *online_->desync();
+  const auto kept = hashed_.find(d.pass);
+  if (kept == hashed_.end()) return;
+  const std::string folder = StateFolder();
+  if (folder.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = (std::filesystem::path(folder) / ("desync-pass-" + std::to_string(d.pass) + "-player-" +
+                                                              std::to_string(online_->player()) + ".txt"))
+                               .string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "# DAXO " DAXO_VERSION ", player " << online_->player() << ": the state after pass " << d.pass
+      << ", where the two sides' states differed\n";
+  WritePassLine(out, d.pass, kept->second, DeviceCalls{});
+  out.close();
+  if (!out) {
+    Tell("the state after pass " + std::to_string(d.pass) + " could not be written to " + path);
+    return;
+  }
+  Tell("this side's state after pass " + std::to_string(d.pass) + " is in " + path +
+       "; for a bug report, send it with both players' recordings (daxo --record FILE) and state files");
+}
+
+void OnlineSession::PlayAlone() {
+  // What this side ran but never had confirmed, as it ran it: the recording replays
+  // what was seen here.
+  const net::Rollback* rollback = online_->rollback();
+  if (rollback)
+    for (int pass = written_ + 1; pass <= rollback->pass(); ++pass) WritePass(pass);
+  if (recording())
+    Record("# the online match ended after pass " + std::to_string(passes()) +
+           "; the game went back to the title on this keyboard alone\n");
+  online_now_ = false;
+  ForgetCalls();
+  GameState& s = game_->state;
+  s.MODE = "TITLEIN";
+  for (auto& row : s.KEY) std::fill(std::begin(row), std::end(row), false);
+  // The wait ends as a local one does, from the clock.
+  s.LASTTIME = static_cast<int32_t>(sys_.Milliseconds());
+}
+
+void OnlineSession::ProcessMessages(WindowEvents& events) {
+  if (!online_now_) {
+    Session::ProcessMessages(events);
+    return;
+  }
+  const uint32_t now = sys_.Milliseconds();
+  if (!online_) {
+    online_.emplace(*plan_.link, rewind_, SetupOf(plan_), now);
+    online_->confirmed = [this](int pass) { Confirmed(pass); };
+  }
+  sys_.ProcessMessages(keys_);
+  if (keys_.leave()) {
+    const WindowEvent leave = *keys_.leave();
+    online_->Leave();
+    clock_ = now;
+    Note(leave);
+    Deliver(leave, events);  // ends the program
+    return;
+  }
+  online_->Poll(now);
+  for (const std::string& line : online_->TakeNews()) Tell(line);
+  GameState& s = game_->state;
+  const uint32_t elapsed = now - static_cast<uint32_t>(s.LASTTIME);
+  const uint32_t wait = static_cast<uint32_t>(std::max<int16_t>(s.WAITMS, 0));
+  switch (online_->state()) {
+    case net::Online::State::kRefused:
+    case net::Online::State::kGaveUp:
+      ShowStatus(now);
+      clock_ = now;
+      UnloadAndEnd(*game_, 1);
+    case net::Online::State::kLeft:
+    case net::Online::State::kLost:
+    case net::Online::State::kDesync:
+      if (online_->desync()) KeepDesyncState();
+      ShowStatus(now);
+      PlayAlone();
+      return;
+    case net::Online::State::kWaiting:
+    case net::Online::State::kConnecting:
+      keys_.Take();  // keys before the match are nobody's
+      break;
+    case net::Online::State::kPlaying:
+      if (new_wait_) {
+        extra_ = online_->ExtraWait(now);
+        new_wait_ = false;
+      }
+      if (elapsed > wait + extra_ && online_->MayBegin()) {
+        net::Deliver(online_->Begin(now, keys_.Take()), events);
+        clock_ = now;
+        ShowStatus(now);
+        return;
+      }
+      break;
+  }
+  ShowStatus(now);
+  // Not yet: the wait's clock stops at its mark, so the wait goes on.
+  clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait);
+}
+
+void OnlineSession::Finish(int status) {
+  if (online_now_ && online_) online_->Leave();
+  Session::Finish(status);
+}
+
+std::string OnlineSession::Figures() const {
+  if (!online_) return "";
+  const net::Online::Figures f = online_->figures();
+  std::string text = "daxo: online: round trip median " + Percentile(f.round_trips, 50) + ", 99th percentile " +
+                     Percentile(f.round_trips, 99) + " (" + std::to_string(f.round_trips.size()) + " measured)\n";
+  text += "daxo: online: " + std::to_string(f.rollbacks) + " rollbacks, the longest " +
+          std::to_string(f.longest_rollback) + " passes; " + std::to_string(f.passes_waited) +
+          " passes waited for the other side\n";
+  text += "daxo: online: datagrams " + std::to_string(f.sent) + " sent, " + std::to_string(f.received) + " received, " +
+          std::to_string(f.dropped) + " dropped as bad; " + PerSecond(f.bytes_sent, f.playing_ms) + " sent, " +
+          PerSecond(f.bytes_received, f.playing_ms) + " received\n";
+  return text;
+}
+
+}  // namespace daxo::app

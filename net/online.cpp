@@ -249,7 +249,10 @@ void Online::SendKeys(uint32_t now) {
   k.stamp = now;
   k.echo = echo_;
   k.echo_age = have_echo_ ? static_cast<uint16_t>(std::min<uint32_t>(now - echo_at_, kNoEcho - 1)) : kNoEcho;
-  if (!ours_.empty()) {
+  if (desync_) {
+    k.hash_pass = desync_->pass;
+    k.hash = desync_->ours;
+  } else if (!ours_.empty()) {
     k.hash_pass = ours_.rbegin()->first;
     k.hash = ours_.rbegin()->second;
   }
@@ -277,6 +280,10 @@ void Online::Compare(int pass) {
     state_ = State::kDesync;
     Tell("the two sides are out of step after pass " + std::to_string(pass) + ": state hash " + Hex(ours->second) +
          " here, " + Hex(theirs->second) + " there");
+    // This side falls silent now, and the other may not have its hash of that pass
+    // yet: without it the other would only see the link lost. Three times, as Leave says
+    // goodbye.
+    for (int i = 0; i < 3; ++i) SendKeys(now_);
   }
   // Old hashes are of no more use.
   ours_.erase(ours_.begin(), ours_.lower_bound(pass - 10 * kHashEvery));

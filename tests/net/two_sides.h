@@ -2,6 +2,7 @@
 // Two sides of an online match in one process, each with its own game on its own
 // virtual platform, joined by a simulated link and driven as the frame loop drives
 // the real program: a pass begins once its wait is over and the match allows it.
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +62,7 @@ struct Side {
     if (!online->MayBegin()) {
       // Before the other side's first keys the match has not begun for this side.
       held_while_window_free |= online->rollback()->CanAdvance() && online->figures().received > 0;
-        return;
+      return;
     }
     const PassInputs inputs = online->Begin(now, RandomKeys());
     rewind.RunPass(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
@@ -80,5 +81,14 @@ struct Side {
   bool hit1 = false, hit2 = false;
   bool held_while_window_free = false;
 };
+
+// Moves the clock from `from` up to `to` (not included), a millisecond at a time, each
+// side looking at the link and running its passes as they fall due.
+inline void PlayFor(SimNet& net, std::initializer_list<Side*> sides, uint32_t from, uint32_t to) {
+  for (uint32_t now = from; now < to; ++now) {
+    net.set_now(now);
+    for (Side* side : sides) side->Tick(now);
+  }
+}
 
 }  // namespace daxo::net::testing

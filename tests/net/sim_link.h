@@ -1,6 +1,7 @@
 #pragma once
-// Two ends of a simulated network in one process: seeded latency, jitter, loss,
-// doubling and (through the jitter) reordering, on a clock the test moves.
+// The ends of a simulated network in one process: seeded latency, jitter, loss,
+// doubling and (through the jitter) reordering, on a clock the test moves. Ends 0 and
+// 1 are a match's host and joiner; end 2 is a third computer that tries to join.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -20,12 +21,15 @@ struct LinkSettings {
 
 class SimNet {
  public:
+  static constexpr int kEnds = 3;
+
   SimNet(LinkSettings settings, uint32_t seed) : settings_(settings), random_(seed) {
-    for (int i = 0; i < 2; ++i) ends_[i].emplace(*this, i);
+    for (int i = 0; i < kEnds; ++i) ends_[i].emplace(*this, i);
   }
   DatagramLink& end(int i) { return *ends_[i]; }
   static PeerAddress AddressOf(int i) {
-    return i == 0 ? PeerAddress{"host", "192.0.2.1:7777"} : PeerAddress{"join", "192.0.2.2:40000"};
+    if (i == 0) return {"host", "192.0.2.1:7777"};
+    return i == 1 ? PeerAddress{"join", "192.0.2.2:40000"} : PeerAddress{"third", "192.0.2.3:40001"};
   }
   void set_now(uint32_t now) { now_ = now; }
   // A datagram from a stranger, to end `to`.
@@ -46,9 +50,9 @@ class SimNet {
    public:
     End(SimNet& net, int index) : net_(net), index_(index) {}
     bool Send(const PeerAddress& to, std::span<const uint8_t> bytes) override {
-      if (!(to == AddressOf(1 - index_))) return true;  // nobody there
-      net_.Post(1 - index_, {bytes.begin(), bytes.end()}, AddressOf(index_));
-      return true;
+      for (int i = 0; i < kEnds; ++i)
+        if (i != index_ && to == AddressOf(i)) net_.Post(i, {bytes.begin(), bytes.end()}, AddressOf(index_));
+      return true;  // to nobody, it is simply lost
     }
     bool Receive(std::vector<uint8_t>& bytes, PeerAddress& from) override { return net_.Take(index_, bytes, from); }
 
@@ -80,7 +84,7 @@ class SimNet {
 
   LinkSettings settings_;
   std::mt19937 random_;
-  std::optional<End> ends_[2];
+  std::optional<End> ends_[kEnds];
   std::deque<InFlight> queue_;
   uint32_t now_ = 0;
   bool cut_ = false;

@@ -165,12 +165,15 @@ void OnlineSession::KeepDesyncState() {
        "; for a bug report, send it with both players' recordings (daxo --record FILE) and state files");
 }
 
-void OnlineSession::PlayAlone() {
+void OnlineSession::WriteUnconfirmed() {
   // What this side ran but never had confirmed, as it ran it: the recording replays
   // what was seen here.
-  const net::Rollback* rollback = online_->rollback();
-  if (rollback)
+  if (const net::Rollback* rollback = online_->rollback())
     for (int pass = written_ + 1; pass <= rollback->pass(); ++pass) WritePass(pass);
+}
+
+void OnlineSession::PlayAlone() {
+  WriteUnconfirmed();
   if (recording())
     Record("# the online match ended after pass " + std::to_string(passes()) +
            "; the game went back to the title on this keyboard alone\n");
@@ -197,6 +200,7 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
   if (keys_.leave()) {
     const WindowEvent leave = *keys_.leave();
     online_->Leave();
+    WriteUnconfirmed();
     clock_ = now;
     Note(leave);
     Deliver(leave, events);  // ends the program

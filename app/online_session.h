@@ -40,6 +40,7 @@ class OnlineSession : public Session {
   void Tell(const std::string& line);
   void ShowStatus(uint32_t now);
   void PlayAlone();
+  void WriteUnconfirmed();
   void KeepDesyncState();
 
   OnlinePlan plan_;

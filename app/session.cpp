@@ -72,7 +72,6 @@ OnlinePlan OpenLink(const OnlineOptions& online, const Network& network) {
 
 SessionFiles OpenSessionFiles(const Options& options, const Network& network) {
   SessionFiles files;
-  if (options.online.any()) files.online = OpenLink(options.online, network);
   files.computer = options.computer;
   if (files.computer.any() && !options.seed_given)
     files.computer.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -93,6 +92,7 @@ SessionFiles OpenSessionFiles(const Options& options, const Network& network) {
         throw std::runtime_error("cannot write " + options.record + ": " + files.recording->error());
     }
     if (!options.trace.empty()) files.trace = std::make_unique<LineFile>(options.trace, options.force, false);
+    if (options.online.any()) files.online = OpenLink(options.online, network);
   } catch (const std::runtime_error& e) {
     // Nothing is left behind by a run that never started.
     if (files.recording) {

@@ -167,3 +167,57 @@ TEST(CommandLine, OptionWithValueTakesTheNextArgumentOrWhatFollowsEquals) {
 
 }  // namespace
 }  // namespace daxo::app
+
+namespace daxo::app {
+namespace {
+
+TEST(CommandLine, OnlineMatch) {
+  using Role = OnlineOptions::Role;
+  struct Accepted {
+    std::vector<std::string_view> args;
+    Role role;
+    uint16_t port;
+    std::string join;
+    int delay;
+  };
+  const Accepted accepted[] = {
+      {{"--host"}, Role::kHost, 7777, "", 2},
+      {{"--host", "9000"}, Role::kHost, 9000, "", 2},
+      {{"--host=9000", "--delay", "0"}, Role::kHost, 9000, "", 0},
+      // The port may be left out even before another option.
+      {{"--host", "--delay", "8", "--stats"}, Role::kHost, 7777, "", 8},
+      {{"--join", "example.org"}, Role::kJoin, 7777, "example.org", 2},
+      {{"--join", "[::1]:9000", "--record", "r.txt"}, Role::kJoin, 7777, "[::1]:9000", 2},
+  };
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(std::string(c.args[0]) + " " + std::to_string(c.args.size()));
+    const Command got = ParseCommandLine(c.args);
+    ASSERT_FALSE(got.exit_status) << got.err;
+    EXPECT_EQ(got.options.online.role, c.role);
+    EXPECT_EQ(got.options.online.port, c.port);
+    EXPECT_EQ(got.options.online.join, c.join);
+    EXPECT_EQ(got.options.online.delay, c.delay);
+  }
+  const std::pair<std::vector<std::string_view>, std::string> mistakes[] = {
+      {{"--host", "0"}, "--host: the port must be a number from 1 to 65535, not '0'"},
+      {{"--host", "65536"}, "--host: the port must be a number from 1 to 65535, not '65536'"},
+      {{"--host", "x"}, "--host: the port must be a number from 1 to 65535, not 'x'"},
+      {{"--join"}, "option '--join' needs a HOST[:PORT]"},
+      {{"--host", "--join", "a"}, "--host and --join cannot be used together"},
+      {{"--join", "a", "--host"}, "--host and --join cannot be used together"},
+      {{"--delay", "2"}, "--delay goes with --host or --join"},
+      {{"--host", "--delay", "9"}, "--delay must be a number from 0 to 8, not '9'"},
+      {{"--host", "--delay", "-1"}, "--delay must be a number from 0 to 8, not '-1'"},
+      {{"--host", "--play", "r.txt"}, "--play cannot be used in an online match"},
+      {{"--join", "a", "--cpu", "2"}, "--cpu cannot be used in an online match"},
+  };
+  for (const auto& [args, mistake] : mistakes) {
+    SCOPED_TRACE(mistake);
+    const Command got = ParseCommandLine(args);
+    EXPECT_EQ(got.exit_status, 2);
+    EXPECT_EQ(got.err, "daxo: " + mistake + " (try --help)\n");
+  }
+}
+
+}  // namespace
+}  // namespace daxo::app

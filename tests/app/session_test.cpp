@@ -233,5 +233,46 @@ TEST(SessionFiles, MistakesAreNamedAndLeaveNothingBehind) {
   fs::remove_all(dir);
 }
 
+// An online match's link is opened with the files, before any window: a port in use or
+// a host that cannot be found is one line, and the recording just made goes.
+TEST(SessionFiles, ALinkThatCannotBeOpenedIsNamed) {
+  const fs::path dir = TempDir();
+  Network network;
+  network.open = [](uint16_t port, std::string& error) -> std::unique_ptr<DatagramLink> {
+    error = "UDP port " + std::to_string(port) + " is in use by another program";
+    return nullptr;
+  };
+  network.resolve = [](const std::string& text, uint16_t, std::string& error) -> std::optional<PeerAddress> {
+    error = "\"" + text + "\": no such host";
+    return std::nullopt;
+  };
+  Options host = Files((dir / "r.txt").string(), "", "");
+  host.online.role = OnlineOptions::Role::kHost;
+  host.online.port = 9000;
+  Options join;
+  join.online.role = OnlineOptions::Role::kJoin;
+  join.online.join = "nowhere.invalid";
+  const std::pair<Options, std::string> cases[] = {
+      {host, "--host: UDP port 9000 is in use by another program"},
+      {join, "--join: \"nowhere.invalid\": no such host"},
+  };
+  for (const auto& [options, error] : cases) {
+    try {
+      OpenSessionFiles(options, network);
+      ADD_FAILURE() << "no error for " << error;
+    } catch (const SessionError& e) {
+      EXPECT_EQ(std::string(e.what()), error);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "r.txt"));
+  try {
+    OpenSessionFiles(join, Network{});
+    ADD_FAILURE() << "a program without a network played online";
+  } catch (const SessionError& e) {
+    EXPECT_EQ(std::string(e.what()), "this program cannot play online");
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace daxo::app

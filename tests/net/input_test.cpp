@@ -22,16 +22,22 @@ struct Start {
   int16_t waitms;
 };
 
+// Two games alike: one takes the raw events, the other the input they make.
 class Twins {
  public:
-  Twins(Start start, std::mt19937& random) {
+  // Both games to `start`, with the same keys held at random, and a fresh keyboard.
+  void Reset(Start start, std::mt19937& random) {
     for (Game* g : {&raw_, &sent_}) {
+      g->state = GameState{};
       g->state.MODE = start.mode;
       g->state.WAITMS = start.waitms;
     }
     std::bernoulli_distribution held(0.3);
     for (int p = 1; p <= 2; ++p)
       for (int a = 0; a < 4; ++a) raw_.state.KEY[p][a] = sent_.state.KEY[p][a] = held(random);
+    keyboard_ = LocalKeys{};
+    std::memset(held_, 0, sizeof held_);
+    log_.clear();
   }
 
   // One event of this computer's keyboard, for fighter `fighter`. The raw game sees
@@ -100,12 +106,13 @@ TEST(PassInput, StandsForAnyWaitOfKeyEvents) {
   // down is an automatic repeat.
   const std::string keys = "QSAZOJKM X";
   std::mt19937 random(20240611);
+  Twins twins;
   for (const Start& start : starts) {
     for (int fighter = 1; fighter <= 2; ++fighter) {
       SCOPED_TRACE(std::string("MODE ") + start.mode + ", WAITMS " + std::to_string(start.waitms) + ", fighter " +
                    std::to_string(fighter));
       for (int trial = 0; trial < 400; ++trial) {
-        Twins twins(start, random);
+        twins.Reset(start, random);
         bool same = true;
         for (int wait = 0; wait < 3 && same; ++wait) {
           const int events = std::uniform_int_distribution<int>(0, 8)(random);

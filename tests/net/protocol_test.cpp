@@ -131,9 +131,9 @@ TEST(Protocol, RejectsMalformedDatagrams) {
 TEST(Protocol, AHelloOfAnotherProtocolStillNamesItsVersion) {
   // However the rest of a later protocol's hello looks, its version can be named.
   for (const Bytes& tail : {Bytes{}, Bytes{1, 2, 3}, Bytes(200, 0xFF)}) {
-    Bytes bytes = Encode(Hello{{"2.0.0", 0x42}, kProtocol, 7, 2});
+    const Bytes hello = Encode(Hello{{"2.0.0", 0x42}, kProtocol, 7, 2});
+    Bytes bytes(hello.begin(), hello.end() - 5);  // without the nonce and the delay
     bytes[2] = kProtocol + 1;
-    bytes.resize(bytes.size() - 5);  // without the nonce and the delay
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     const std::optional<Message> read = Decode(bytes);
     ASSERT_TRUE(read && std::holds_alternative<Hello>(*read));

@@ -260,7 +260,7 @@ std::string OnlineSession::Figures() const {
           std::to_string(f.longest_rollback) + " passes; " + std::to_string(f.passes_waited) +
           " passes waited for the other side\n";
   text += "daxo: online: datagrams " + std::to_string(f.sent) + " sent, " + std::to_string(f.received) + " received, " +
-          std::to_string(f.dropped) + " dropped as bad; " + PerSecond(f.bytes_sent, f.playing_ms) + " sent, " +
+          std::to_string(f.dropped) + " dropped (junk, repeated, stale or from a stranger); " + PerSecond(f.bytes_sent, f.playing_ms) + " sent, " +
           PerSecond(f.bytes_received, f.playing_ms) + " received\n";
   return text;
 }

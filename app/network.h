@@ -16,8 +16,7 @@ struct Network {
   // A link on `port` (0: any free one); null, with `error` saying why, when none.
   std::function<std::unique_ptr<DatagramLink>(uint16_t port, std::string& error)> open;
   // "HOST[:PORT]" to an address; nullopt, with `error` saying why.
-  std::function<std::optional<PeerAddress>(const std::string& text, uint16_t default_port, std::string& error)>
-      resolve;
+  std::function<std::optional<PeerAddress>(const std::string& text, uint16_t default_port, std::string& error)> resolve;
   // This computer's addresses, for the host to give its friend.
   std::function<std::vector<std::string>()> local_addresses;
   bool available() const { return open && resolve; }

@@ -71,12 +71,8 @@ void OnlineSession::ShowStatus(uint32_t now) {
   std::string status;
   if (online_now_ && online_) {
     switch (online_->state()) {
-      case net::Online::State::kWaiting:
-        status = "waiting for a player on port " + std::to_string(plan_.port);
-        break;
-      case net::Online::State::kConnecting:
-        status = "connecting to " + plan_.to_host.text;
-        break;
+      case net::Online::State::kWaiting: status = "waiting for a player on port " + std::to_string(plan_.port); break;
+      case net::Online::State::kConnecting: status = "connecting to " + plan_.to_host.text; break;
       case net::Online::State::kPlaying:
         status = online_->quiet(now) ? "waiting for the other player"
                                      : "online as player " + std::to_string(online_->player()) + ", delay " +
@@ -150,7 +146,7 @@ void OnlineSession::KeepDesyncState() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = (std::filesystem::path(folder) / ("desync-pass-" + std::to_string(d.pass) + "-player-" +
-                                                              std::to_string(online_->player()) + ".txt"))
+                                                             std::to_string(online_->player()) + ".txt"))
                                .string();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "# DAXO " DAXO_VERSION ", player " << online_->player() << ": the state after pass " << d.pass
@@ -260,8 +256,8 @@ std::string OnlineSession::Figures() const {
           std::to_string(f.longest_rollback) + " passes; " + std::to_string(f.passes_waited) +
           " passes waited for the other side\n";
   text += "daxo: online: datagrams " + std::to_string(f.sent) + " sent, " + std::to_string(f.received) + " received, " +
-          std::to_string(f.dropped) + " dropped (junk, repeated, stale or from a stranger); " + PerSecond(f.bytes_sent, f.playing_ms) + " sent, " +
-          PerSecond(f.bytes_received, f.playing_ms) + " received\n";
+          std::to_string(f.dropped) + " dropped (junk, repeated, stale or from a stranger); " +
+          PerSecond(f.bytes_sent, f.playing_ms) + " sent, " + PerSecond(f.bytes_received, f.playing_ms) + " received\n";
   return text;
 }
 

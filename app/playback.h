@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_relay.h"
 #include "opponent/computer.h"
+#include "platform/platform_relay.h"
 #include "record/script.h"
 #include "record/script_player.h"
 

@@ -73,7 +73,6 @@ class Session : public Playback {
   void ForgetCalls() { calls_ = {}; }
 
  private:
-
   SessionFiles files_;
   std::function<std::vector<std::string>()> describe_;
   DeviceCalls calls_;

@@ -122,11 +122,14 @@ void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
       Send(Refuse{setup_.who, h->nonce, Refusal::kFull}, from);
       ++figures_.dropped;
       if (refused_.insert(from.key).second) Tell("turned away a third player at " + from.text);
+    } else {
+      ++figures_.dropped;  // a stale hello from the other side's own address
     }
     return;
   }
   if (const auto* w = std::get_if<Welcome>(&m)) {
-    if (setup_.role != Role::kJoin || state_ != State::kConnecting || !(from == setup_.host) || w->nonce != setup_.nonce) {
+    if (setup_.role != Role::kJoin || state_ != State::kConnecting || !(from == setup_.host) ||
+        w->nonce != setup_.nonce) {
       ++figures_.dropped;
       return;
     }
@@ -142,7 +145,8 @@ void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
     return;
   }
   if (const auto* f = std::get_if<Refuse>(&m)) {
-    if (setup_.role != Role::kJoin || state_ != State::kConnecting || !(from == setup_.host) || f->nonce != setup_.nonce) {
+    if (setup_.role != Role::kJoin || state_ != State::kConnecting || !(from == setup_.host) ||
+        f->nonce != setup_.nonce) {
       ++figures_.dropped;
       return;
     }

@@ -37,7 +37,8 @@ class Reader {
   bool Get(T& value) {
     if (bytes_.size() - at_ < sizeof(T)) return ok_ = false;
     std::make_unsigned_t<T> v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<decltype(v)>(static_cast<decltype(v)>(bytes_[at_ + i]) << (8 * i));
+    for (size_t i = 0; i < sizeof(T); ++i)
+      v |= static_cast<decltype(v)>(static_cast<decltype(v)>(bytes_[at_ + i]) << (8 * i));
     value = static_cast<T>(v);
     at_ += sizeof(T);
     return true;
@@ -142,7 +143,8 @@ std::optional<Message> Decode(std::span<const uint8_t> bytes) {
       Refuse f;
       uint8_t why = 0;
       if (!r.Get(f.who) || !r.Get(f.nonce) || !r.Get(why) || !r.done()) return std::nullopt;
-      if (why != static_cast<uint8_t>(Refusal::kVersion) && why != static_cast<uint8_t>(Refusal::kFull)) return std::nullopt;
+      if (why != static_cast<uint8_t>(Refusal::kVersion) && why != static_cast<uint8_t>(Refusal::kFull))
+        return std::nullopt;
       f.why = static_cast<Refusal>(why);
       return f;
     }

@@ -17,7 +17,8 @@ constexpr const char* kAlias = " alias bgm";
 // The piece an open command names, padding and all; empty for another command.
 std::string PieceOf(const std::string& command) {
   const size_t alias = std::strlen(kAlias);
-  if (command.rfind("open ", 0) != 0 || command.size() < 5 + alias || command.compare(command.size() - alias, alias, kAlias) != 0)
+  if (command.rfind("open ", 0) != 0 || command.size() < 5 + alias ||
+      command.compare(command.size() - alias, alias, kAlias) != 0)
     return "";
   return command.substr(5, command.size() - 5 - alias);
 }

@@ -6,7 +6,12 @@
 namespace daxo::net {
 
 Rollback::Rollback(int player, int delay, Rewind& rewind, int window)
-    : player_(player), delay_(delay), window_(window), rewind_(rewind), local_known_(1 + delay), remote_known_(1 + delay) {
+    : player_(player),
+      delay_(delay),
+      window_(window),
+      rewind_(rewind),
+      local_known_(1 + delay),
+      remote_known_(1 + delay) {
   // The passes before the first keys can act have none, on both sides.
   for (int p = 2; p <= 1 + delay; ++p) local_[At(p)] = remote_[At(p)] = used_[At(p)] = Entry{p, {}};
 }

@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
       daxo::Resolve,
       daxo::LocalAddresses,
   };
-  daxo::app::Program program = daxo::app::DesktopProgram(
-      {
-          [](const std::string& text) { std::fputs(text.c_str(), stdout); },
-          [](const std::string& text) { std::fputs(text.c_str(), stderr); },
-          {},
-      },
-      std::move(network));
+  daxo::app::Program program =
+      daxo::app::DesktopProgram({
+                                    [](const std::string& text) { std::fputs(text.c_str(), stdout); },
+                                    [](const std::string& text) { std::fputs(text.c_str(), stderr); },
+                                    {},
+                                },
+                                std::move(network));
   program.make_platform = [](const daxo::app::DisplayChoice& display) {
     auto sdl = std::make_unique<daxo::SdlPlatform>();
     sdl->SetWindowed(display.windowed, display.remember);

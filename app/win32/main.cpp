@@ -65,16 +65,16 @@ int main() {
   };
   daxo::app::Program program = daxo::app::DesktopProgram(
       {
-      [](const std::string& text) { Tell(text, STD_OUTPUT_HANDLE, stdout, MB_ICONINFORMATION); },
-      [](const std::string& text) {
-        // The frame report (--stats) goes only where it is read: `daxo.exe --stats 2> report.txt`.
-        if (!text.starts_with("daxo: ")) {
-          if (HasOutput(STD_ERROR_HANDLE)) Tell(text, STD_ERROR_HANDLE, stderr, MB_ICONINFORMATION);
-          return;
-        }
-        Tell(text, STD_ERROR_HANDLE, stderr, text.starts_with("daxo: warning: ") ? MB_ICONWARNING : MB_ICONERROR);
-      },
-      {},
+          [](const std::string& text) { Tell(text, STD_OUTPUT_HANDLE, stdout, MB_ICONINFORMATION); },
+          [](const std::string& text) {
+            // The frame report (--stats) goes only where it is read: `daxo.exe --stats 2> report.txt`.
+            if (!text.starts_with("daxo: ")) {
+              if (HasOutput(STD_ERROR_HANDLE)) Tell(text, STD_ERROR_HANDLE, stderr, MB_ICONINFORMATION);
+              return;
+            }
+            Tell(text, STD_ERROR_HANDLE, stderr, text.starts_with("daxo: warning: ") ? MB_ICONWARNING : MB_ICONERROR);
+          },
+          {},
       },
       std::move(network));
   program.make_platform = [](const daxo::app::DisplayChoice& display) {

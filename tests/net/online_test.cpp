@@ -55,9 +55,8 @@ TEST(OnlineMatch, BothSidesConfirmTheSameStateOnEveryLink) {
     bool may_wait;  // the window can fill, at least while the two sides fall into step
   };
   const Case cases[] = {
-      {0, 0, false},   {0, 0.10, false},   {0, 0.25, false},  {60, 0, false},    {60, 0.10, false},
-      {60, 0.25, false}, {150, 0, true},   {150, 0.10, true}, {150, 0.25, true}, {250, 0, true},
-      {250, 0.10, true}, {250, 0.25, true},
+      {0, 0, false},  {0, 0.10, false},  {0, 0.25, false},  {60, 0, false}, {60, 0.10, false}, {60, 0.25, false},
+      {150, 0, true}, {150, 0.10, true}, {150, 0.25, true}, {250, 0, true}, {250, 0.10, true}, {250, 0.25, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("round trip " + std::to_string(c.round_trip) + " ms, loss " + std::to_string(c.loss));

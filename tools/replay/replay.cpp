@@ -118,8 +118,8 @@ class SyncTest : public net::Rewind {
     if (fields.empty()) return "";
     std::string list;
     for (const std::string& f : fields) list += (list.empty() ? "" : ", ") + f;
-    return "sync test: pass " + std::to_string(pass) + " run again from pass " + std::to_string(from) +
-           " differs in " + list;
+    return "sync test: pass " + std::to_string(pass) + " run again from pass " + std::to_string(from) + " differs in " +
+           list;
   }
 
  private:

@@ -1,6 +1,5 @@
 #include "net/rewind.h"
 
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -269,8 +268,8 @@ uint64_t HashState(const GameState& s, uint64_t draws) {
   for (int r = 0; r < 2; ++r) {
     for (int i = 0; i < 6; ++i) {
       h.Add(s.MX[r][i]);
-      h.Add(std::bit_cast<uint64_t>(s.MY[r][i]));
-      h.Add(std::bit_cast<uint64_t>(s.MDY[r][i]));
+      h.Add(s.MY[r][i]);
+      h.Add(s.MDY[r][i]);
       h.Add(s.MDX[r][i]);
     }
   }

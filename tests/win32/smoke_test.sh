@@ -10,6 +10,10 @@
 # desktop that the stage fills, also once resized, and leaves the display mode alone.
 # A fourth, daxo.exe --cpu 2:hard, plays a whole match for player 2 against nobody
 # and wins it; its recording holds the computer's keys and so replays as traced.
+# Two copies, each in a Wine prefix of its own, host and join over 127.0.0.1: both
+# titles say they play online as player 1 and player 2, the host's keys start a match
+# and fire, and both traces agree pass for pass; the host's Escape ends it with status
+# 0, the joiner says the other player left and plays on until a close request ends it.
 # A mistake on the command line ends with one line on standard error and status 2.
 # Every run looks for game controllers all along through Wine's own XInput, which has
 # no pads here: the game plays as it does without them.
@@ -30,10 +34,27 @@ work="$(mktemp -d /tmp/daxo-smoke.XXXXXX)"
 desktop="daxo-smoke-$$"
 explorer_pid=""
 game_pid=""
+host_pid=""
+join_pid=""
+online_prefixes=()
+# The online copies' Wine servers, each by its prefix, with all they run; then the prefixes.
+stop_online_servers() {
+  local prefix
+  for prefix in "${online_prefixes[@]}"; do
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+    rm -rf "$prefix"
+  done
+  online_prefixes=()
+}
 cleanup() {
   # Only when the test failed half-way: the program and its desktop, by their ids.
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
   if [ -n "$explorer_pid" ] && kill -0 "$explorer_pid" 2>/dev/null; then kill "$explorer_pid" 2>/dev/null || true; fi
+  for pid in "$host_pid" "$join_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  done
+  stop_online_servers
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -268,6 +289,118 @@ grep -q '^# The computer played 2:hard with seed [0-9]* (daxo --cpu 2:hard --see
 grep -Eq '^[0-9]+ down [JKMO]$' cpu-recording.txt || fail "the recording holds none of the computer's keys"
 replays_as_traced cpu-recording.txt cpu-trace.jsonl
 echo "smoke: the computer won as player 2; its keys replay"
+
+# --- two copies play each other online over loopback ------------------------------------------
+# Each copy has a prefix of its own, copied from this one (far faster than a new one),
+# so each has its own Wine server: the one-copy rule holds in each, as on two computers.
+# The host's keys start a match and fire; both sides confirm the same passes.
+online_started=$SECONDS
+host_prefix="$work/prefix-host"
+join_prefix="$work/prefix-join"
+cp -a "$WINEPREFIX" "$host_prefix"
+cp -a "$WINEPREFIX" "$join_prefix"
+online_prefixes=("$host_prefix" "$join_prefix")
+host_log_win="$(windows_path "$work/host.log")"
+join_log_win="$(windows_path "$work/join.log")"
+host_trace_win="$(windows_path "$work/host.jsonl")"
+join_trace_win="$(windows_path "$work/join.jsonl")"
+online_fail() {
+  local side
+  for side in host join; do
+    [ -f "$side.err" ] && tr -d '\r' <"$side.err" | grep -v '^ALSA' | sed "s/^/smoke: $side: /" >&2
+    [ -f "$side.log" ] && sed "s/^/smoke: $side probe: /" "$side.log" >&2
+  done
+  fail "$@"
+}
+# The Wine prefix of a side, "host" or "join".
+prefix_of() { if [ "$1" = host ]; then echo "$host_prefix"; else echo "$join_prefix"; fi; }
+# Runs the rest of the line as that side, in its prefix and desktop.
+as_side() { WINEPREFIX="$(prefix_of "$1")" wine explorer "/desktop=$desktop-$1,1024x768" "${@:2}"; }
+side_window=""
+find_side_window() { side_window="$(xdotool search --name "^$desktop-$1 - Wine desktop\$" 2>/dev/null | head -n1)" && [ -n "$side_window" ]; }
+# The probe asks in a side's desktop once that desktop is there (two desktops of one
+# name starting at once can both hang), and gives up on a hang.
+ask_side() {
+  find_side_window "$1" || return 1
+  WINEPREFIX="$(prefix_of "$1")" timeout 20 wine explorer "/desktop=$desktop-$1,1024x768" "$probe" "${@:2}"
+}
+title=""
+title_is() { title="$(ask_side "$1" title 2>/dev/null | tr -d '\r')" && [ "$title" = "$2" ]; }
+# The two desktops lie one over the other: keys reach the one on top.
+side_key() {
+  find_side_window "$1" || online_fail "no desktop window for the $1"
+  xdotool windowraise "$side_window" windowfocus "$side_window"
+  sleep 0.3
+  xdotool key "$2"
+}
+side_ended() { grep -q '^after ' "$1.log" 2>/dev/null; }
+
+# A random high port; one another program holds is one more try.
+for _ in 1 2 3; do
+  port=$((20000 + RANDOM % 30000))
+  rm -f host.log
+  as_side host "$probe" run "$host_log_win" "$daxo_win" --window --host "$port" --trace "$host_trace_win" \
+    >host.out 2>host.err &
+  host_pid=$!
+  host_waits() { title_is host "DAXO - waiting for a player on port $port" || side_ended host; }
+  wait_for 60 host_waits || online_fail "the host's title is '$title', not waiting on port $port"
+  side_ended host || break
+  tr -d '\r' <host.err | grep -q 'in use' || online_fail "the host ended at once"
+  wait "$host_pid" || true
+done
+side_ended host && online_fail "no free UDP port in 3 tries"
+tr -d '\r' <host.out | grep -q "^daxo: waiting for a player on UDP port $port\. " ||
+  online_fail "the host did not say where it waits: $(cat host.out)"
+as_side join "$probe" run "$join_log_win" "$daxo_win" --window --join "127.0.0.1:$port" --trace "$join_trace_win" \
+  >join.out 2>join.err &
+join_pid=$!
+wait_for 60 title_is host "DAXO - online as player 1, delay 2" || online_fail "the host's title is '$title'"
+wait_for 30 title_is join "DAXO - online as player 2, delay 2" || online_fail "the joiner's title is '$title'"
+for side in host:1 join:2; do
+  tr -d '\r' <"${side%:*}.err" | grep -Eq "^daxo: playing online with 127\.0\.0\.1:[0-9]+ as player ${side#*:}, input delay 2\$" ||
+    online_fail "the ${side%:*} did not say it plays online as player ${side#*:}"
+done
+echo "smoke: two copies online over 127.0.0.1:$port as player 1 and player 2"
+
+# The host's Space starts the match on both; its fire keys reach the joiner.
+title_takes_keys() { grep -q '"MODE":"TITLE","WAITMS":15,' host.jsonl && grep -q '"MODE":"TITLE","WAITMS":15,' join.jsonl; }
+wait_for 30 title_takes_keys || online_fail "the title never took keys on both sides"
+side_key host space
+in_match() { grep -q '"MODE":"GAME"' host.jsonl && grep -q '"MODE":"GAME"' join.jsonl; }
+wait_for 20 in_match || online_fail "the host's Space did not start a match on both sides" \
+  "(host: $(tail -n 2 host.jsonl | head -n 1 | cut -c 1-40), joiner: $(tail -n 2 join.jsonl | head -n 1 | cut -c 1-40))"
+for key in s a z q; do xdotool keydown "$key" sleep 0.15 keyup "$key" sleep 0.1; done
+fired_on_joiner() { grep -q '"KEY":\[\[[a-z,]*\],\[[a-z,]*true' join.jsonl; }
+wait_for 10 fired_on_joiner || online_fail "the host's keys never reached the joiner's game"
+enough_passes() { [ "$(wc -l <host.jsonl)" -ge 400 ] && [ "$(wc -l <join.jsonl)" -ge 400 ]; }
+wait_for 30 enough_passes || online_fail "too few passes: $(wc -l <host.jsonl) on the host, $(wc -l <join.jsonl) on the joiner"
+# Every pass both have written, but a last line that may be half written.
+sed 's/,"wav":.*}$/}/' host.jsonl >host-states.jsonl
+sed 's/,"wav":.*}$/}/' join.jsonl >join-states.jsonl
+host_lines=$(wc -l <host-states.jsonl)
+join_lines=$(wc -l <join-states.jsonl)
+both=$(((host_lines < join_lines ? host_lines : join_lines) - 1))
+cmp -s <(head -n "$both" host-states.jsonl) <(head -n "$both" join-states.jsonl) ||
+  online_fail "the two sides' traces differ: $(diff <(head -n "$both" host-states.jsonl) <(head -n "$both" join-states.jsonl) | head -n 4)"
+echo "smoke: the host's keys started a match and fired; both sides agree on $both passes"
+
+# The host leaves on Escape; the joiner says so and plays on until a close request.
+side_key host Escape
+wait_for 30 side_ended host || online_fail "Escape did not end the host"
+grep -q '^exit 0$' host.log || online_fail "Escape ended the host with $(grep '^exit' host.log)"
+wait_for 20 title_is join "DAXO - the other player left" || online_fail "the joiner's title is '$title' after the host left"
+tr -d '\r' <join.err | grep -q '^daxo: the other player left$' || online_fail "the joiner did not say the host left"
+sleep 1
+! side_ended join || online_fail "the joiner ended when the host left"
+tail -n 1 join.jsonl | grep -q '"MODE":"TITLE"' || online_fail "the joiner is not back on the title: $(tail -c 300 join.jsonl)"
+ask_side join close >/dev/null 2>&1 || online_fail "could not ask the joiner's window to close"
+wait_for 30 side_ended join || online_fail "a close request did not end the joiner"
+grep -q '^exit 0$' join.log || online_fail "a close request ended the joiner with $(grep '^exit' join.log)"
+wait "$host_pid" "$join_pid" 2>/dev/null || true
+host_pid="" join_pid=""
+stop_online_servers
+echo "smoke: Escape ended the host with status 0; the joiner said the other player left, played on," \
+  "and ended on a close request with status 0 ($((SECONDS - online_started)) s online)"
 
 # --- a mistake on the command line ---------------------------------------------------------------
 status=0

@@ -7,6 +7,7 @@
 //                                        then its client area on the desktop, X Y W H
 //   daxo_display_probe resize W H        gives the game's window a client area of W x H,
 //                                        at the desktop's top-left corner, as a player would
+//   daxo_display_probe title             prints the game window's title
 //   daxo_display_probe run LOG PROGRAM [ARG]...
 //                                        runs PROGRAM and writes to LOG: "before MODE",
 //                                        "exit STATUS", "after MODE"
@@ -25,6 +26,9 @@ std::string CurrentMode() {
   return std::to_string(dm.dmPelsWidth) + "x" + std::to_string(dm.dmPelsHeight) + "x" + std::to_string(dm.dmBitsPerPel);
 }
 
+// By its class alone: online, the title tells what is going on.
+HWND GameWindow() { return FindWindowA("DaxoForm1", nullptr); }
+
 void Log(FILE* log, const std::string& line) {
   std::fprintf(log, "%s\n", line.c_str());
   std::fflush(log);
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::string(argv[1]) == "close") {
-    HWND window = FindWindowA("DaxoForm1", "DAXO");
+    HWND window = GameWindow();
     if (!window) {
       std::fprintf(stderr, "no DAXO window\n");
       return 1;
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
     return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
   }
   if (argc == 2 && std::string(argv[1]) == "window") {
-    HWND window = FindWindowA("DaxoForm1", "DAXO");
+    HWND window = GameWindow();
     if (!window || !IsWindowVisible(window)) return 1;
     const bool caption = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
     RECT client{};
@@ -56,8 +60,15 @@ int main(int argc, char** argv) {
     std::printf("%s %ld %ld %ld %ld\n", caption ? "caption" : "bare", origin.x, origin.y, client.right, client.bottom);
     return 0;
   }
+  if (argc == 2 && std::string(argv[1]) == "title") {
+    HWND window = GameWindow();
+    char title[256] = "";
+    if (!window || !GetWindowTextA(window, title, sizeof title)) return 1;
+    std::printf("%s\n", title);
+    return 0;
+  }
   if (argc == 4 && std::string(argv[1]) == "resize") {
-    HWND window = FindWindowA("DaxoForm1", "DAXO");
+    HWND window = GameWindow();
     if (!window) return 1;
     RECT outer{0, 0, std::atoi(argv[2]), std::atoi(argv[3])};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
@@ -66,7 +77,8 @@ int main(int argc, char** argv) {
                                                                                                                  : 1;
   }
   if (argc < 4 || std::string(argv[1]) != "run") {
-    std::fprintf(stderr, "usage: daxo_display_probe mode | close | window | resize W H | run LOG PROGRAM [ARG]...\n");
+    std::fprintf(stderr,
+                 "usage: daxo_display_probe mode | close | window | resize W H | title | run LOG PROGRAM [ARG]...\n");
     return 2;
   }
   FILE* log = std::fopen(argv[2], "wb");  // plain newlines for the shell script

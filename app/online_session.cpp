@@ -91,8 +91,13 @@ void OnlineSession::ShowStatus(uint32_t now) {
 uint32_t OnlineSession::Milliseconds() { return online_now_ ? clock_ : Session::Milliseconds(); }
 
 void OnlineSession::WaitMessage(uint32_t timeout_ms) {
-  constexpr uint32_t kLookEvery = 4;
-  Session::WaitMessage(online_now_ ? std::min(timeout_ms, kLookEvery) : timeout_ms);
+  Session::WaitMessage(online_now_ ? std::min(timeout_ms, LookEvery()) : timeout_ms);
+}
+
+uint32_t OnlineSession::LookEvery() const {
+  // In a match datagrams must be read soon after they come; before it, a player
+  // waiting for a friend should cost the computer next to nothing.
+  return online_ && online_->playing() ? 4 : 20;
 }
 
 void OnlineSession::AfterPass(Game& game) {
@@ -238,8 +243,10 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
       break;
   }
   ShowStatus(now);
-  // Not yet: the wait's clock stops at its mark, so the wait goes on.
-  clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait);
+  // Not yet: the wait's clock stops short of its mark, so the wait goes on and looks
+  // again a moment later.
+  const uint32_t look = LookEvery();
+  clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait + 1 > look ? wait + 1 - look : 0);
 }
 
 void OnlineSession::Finish(int status) {

@@ -35,6 +35,7 @@ class OnlineSession : public Session {
   void AfterPass(Game& game) override;
 
  private:
+  uint32_t LookEvery() const;
   void Confirmed(int pass);
   void WritePass(int pass);
   void Tell(const std::string& line);

@@ -68,6 +68,15 @@ OnlinePlan OpenLink(const OnlineOptions& online, const Network& network) {
   return plan;
 }
 
+// Online, both fighters' keys are written, each pass once both sides' are known.
+std::string OnlineNote(const OnlineOptions& online) {
+  if (!online.any()) return "";
+  const bool host = online.role == OnlineOptions::Role::kHost;
+  return std::string("# An online match: this side ") +
+         (host ? "hosted and played player 1" : "joined and played player 2") +
+         "; both fighters' keys are written as both sides confirmed them\n";
+}
+
 }  // namespace
 
 SessionFiles OpenSessionFiles(const Options& options, const Network& network) {
@@ -87,7 +96,7 @@ SessionFiles OpenSessionFiles(const Options& options, const Network& network) {
       files.recording = std::make_unique<LineFile>(options.record, options.force, true);
       const std::string header = "# DAXO " DAXO_VERSION ", a recording made " + Now() + "\n" +
                                  "# Watch it with: daxo --play FILE; replay it with: daxo-replay FILE\n" +
-                                 ComputerNote(files.computer);
+                                 ComputerNote(files.computer) + OnlineNote(options.online);
       if (!files.recording->Write(header))
         throw std::runtime_error("cannot write " + options.record + ": " + files.recording->error());
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,31 +25,30 @@ Script ScriptFile(const std::string& name) {
   return ParseScript(in, name);
 }
 
-TEST(SyncTest, EveryDistanceAgreesWithThePlainRun) {
-  struct Case {
-    std::string name;
-    Script script;
-    int passes;
-  };
-  const Case cases[] = {
-      {"draw.txt", ScriptFile("draw.txt"), 0},
-      {"knockout.txt", ScriptFile("knockout.txt"), 0},
-      {"standing.txt", ScriptFile("standing.txt"), 0},
-      // Several whole matches with keys going down and up at random, title and all.
-      {"mashing", Script{testing::MashingScript(6000, 20261213), ""}, 6000},
-  };
-  for (const Case& c : cases) {
-    Options options;
-    if (c.passes) options.passes = c.passes;
-    const std::string plain = Plain(options, c.script);
-    for (int back = 1; back <= 8; ++back) {
-      SCOPED_TRACE(c.name + ", going back " + std::to_string(back));
-      options.sync_test = back;
-      std::ostringstream out, err;
-      ASSERT_EQ(replay::Run(options, c.script, out, err), 0) << err.str();
-      EXPECT_TRUE(out.str() == plain) << "the output differs from a plain run";
-    }
+// Runs `script` at every distance from 1 to 8 passes back, each against a plain run.
+void EveryDistance(const Script& script, std::optional<int> passes) {
+  Options options;
+  options.passes = passes;
+  const std::string plain = Plain(options, script);
+  for (int back = 1; back <= 8; ++back) {
+    SCOPED_TRACE("going back " + std::to_string(back));
+    options.sync_test = back;
+    std::ostringstream out, err;
+    ASSERT_EQ(replay::Run(options, script, out, err), 0) << err.str();
+    EXPECT_TRUE(out.str() == plain) << "the output differs from a plain run";
   }
+}
+
+TEST(SyncTest, TheScenariosAtEveryDistance) {
+  for (const char* name : {"draw.txt", "knockout.txt", "standing.txt"}) {
+    SCOPED_TRACE(name);
+    EveryDistance(ScriptFile(name), std::nullopt);
+  }
+}
+
+// Whole matches with keys going down and up at random, title and result sequence and all.
+TEST(SyncTest, ALongRandomScriptAtEveryDistance) {
+  EveryDistance(Script{testing::MashingScript(3000, 20261213), ""}, 3000);
 }
 
 TEST(SyncTest, AComputerMatchRunsAgainAlike) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -108,13 +109,17 @@ class SyncTest : public net::Rewind {
     if (from > pass) return "";
     const GameState first = g.state;
     const uint64_t first_draws = draws();
-    const Image first_pic = g.Pic.image();
+    first_pic_ = g.Pic.image().pixels;
     RunAgain(from, pass, [this](int p, WindowEvents& handlers) {
       for (const WindowEvent& e : keys_[p]) Deliver(e, handlers);
     });
     std::vector<std::string> fields = net::DifferentFields(first, g.state);
     if (draws() != first_draws) fields.emplace_back("chance drawn");
-    if (g.Pic.image() != first_pic) fields.emplace_back("the picture");
+    // Compared as bytes: a word-by-word loop is slow where every access is checked.
+    const std::vector<uint32_t>& pixels = g.Pic.image().pixels;
+    if (pixels.size() != first_pic_.size() ||
+        std::memcmp(pixels.data(), first_pic_.data(), pixels.size() * sizeof(uint32_t)) != 0)
+      fields.emplace_back("the picture");
     if (fields.empty()) return "";
     std::string list;
     for (const std::string& f : fields) list += (list.empty() ? "" : ", ") + f;
@@ -125,6 +130,7 @@ class SyncTest : public net::Rewind {
  private:
   int back_;
   int next_ = 1;  // the pass whose keys arrive now
+  std::vector<uint32_t> first_pic_;  // kept between passes: no new memory each pass
   std::map<int, std::vector<WindowEvent>> keys_;
 };
 

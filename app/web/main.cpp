@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   program.make_platform = [&page](const daxo::app::DisplayChoice&) {
     auto web = std::make_unique<daxo::WebPlatform>();
     page = web.get();
-    return daxo::app::ProgramPlatform{std::move(web), {}, {}};
+    return daxo::app::ProgramPlatform{std::move(web), {}, {}, {}};
   };
   program.after_pass = [&page](int pass, const std::string& mode, bool paused) { page->PassDone(pass, mode, paused); };
   const std::vector<std::string_view> args(argv + 1, argv + argc);

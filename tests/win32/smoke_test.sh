@@ -294,6 +294,8 @@ echo "smoke: the computer won as player 2; its keys replay"
 # Each copy has a prefix of its own, copied from this one (far faster than a new one),
 # so each has its own Wine server: the one-copy rule holds in each, as on two computers.
 # The host's keys start a match and fire; both sides confirm the same passes.
+# DAXO_SMOKE_ONLINE=0 leaves it out, for a second run of this test on the same build.
+if [[ ${DAXO_SMOKE_ONLINE:-1} != 0 ]]; then
 online_started=$SECONDS
 host_prefix="$work/prefix-host"
 join_prefix="$work/prefix-join"
@@ -401,6 +403,7 @@ host_pid="" join_pid=""
 stop_online_servers
 echo "smoke: Escape ended the host with status 0; the joiner said the other player left, played on," \
   "and ended on a close request with status 0 ($((SECONDS - online_started)) s online)"
+fi
 
 # --- a mistake on the command line ---------------------------------------------------------------
 status=0

@@ -234,7 +234,14 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
         extra_ = online_->ExtraWait(now);
         new_wait_ = false;
       }
-      if (elapsed > wait + extra_ && online_->MayBegin()) {
+      if (elapsed <= wait + extra_) {
+        // The wait is not over: the clock goes as it is, to the millisecond, stopping
+        // at the mark while this side slows down.
+        ShowStatus(now);
+        clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait);
+        return;
+      }
+      if (online_->MayBegin()) {
         net::Deliver(online_->Begin(now, keys_.Take()), events);
         clock_ = now;
         ShowStatus(now);
@@ -243,8 +250,8 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
       break;
   }
   ShowStatus(now);
-  // Not yet: the wait's clock stops short of its mark, so the wait goes on and looks
-  // again a moment later.
+  // Held for the other side: the wait's clock stops short of its mark, so the wait
+  // goes on and looks again a moment later.
   const uint32_t look = LookEvery();
   clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait + 1 > look ? wait + 1 - look : 0);
 }

@@ -221,11 +221,14 @@ bool Online::MayBegin() {
 uint32_t Online::ExtraWait(uint32_t now) const {
   if (!playing() || remote_pass_ == 0) return 0;
   const double theirs = remote_pass_ + ((now - remote_pass_at_) + smoothed_trip_ / 2) / kPassMs;
-  return rollback_->pass() - theirs > 1.0 ? 1 : 0;
+  // Both sides guess the other's pass from a datagram a little old: a pass and a
+  // half of lead is a lead, less is the guess's own error.
+  return rollback_->pass() - theirs > 1.5 ? 1 : 0;
 }
 
 PassInputs Online::Begin(uint32_t now, PassInput local) {
   const PassInputs inputs = rollback_->Advance(local);
+  begun_ = rollback_->pass() + 1;
   SendKeys(now);
   return inputs;
 }
@@ -245,7 +248,7 @@ void Online::Leave() {
 void Online::SendKeys(uint32_t now) {
   Keys k;
   k.session = session_;
-  k.pass = rollback_->pass();
+  k.pass = std::max(begun_, rollback_->pass());  // the pass under way, once begun
   k.ack = rollback_->remote_known();
   k.first = peer_ack_ + 1;
   const int last = std::min(rollback_->local_known(), k.first + static_cast<int>(kMaxInputs) - 1);

@@ -119,6 +119,7 @@ class Online {
   double smoothed_trip_ = 0;
   int peer_ack_ = 1;  // the other side knows this side's keys up to here
   int remote_pass_ = 0;
+  int begun_ = 0;  // the last pass begun
   uint32_t remote_pass_at_ = 0;
   uint32_t echo_ = 0, echo_at_ = 0;  // the last stamp received, and when
   bool have_echo_ = false;

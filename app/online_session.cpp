@@ -114,7 +114,6 @@ void OnlineSession::AfterPass(Game& game) {
     Session::AfterPass(game);
     return;
   }
-  ++passes_online_;
   ForgetCalls();
   online_->Ran(sys_.Milliseconds());
 }

@@ -57,7 +57,6 @@ class OnlineSession : public Session {
   int written_ = 1;  // passes written to the recording and the trace (the first as usual)
   std::map<int, GameState> hashed_;  // the states whose hashes were compared, for a desync's report
   std::string status_;
-  int64_t passes_online_ = 0;
 };
 
 }  // namespace daxo::app

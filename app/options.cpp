@@ -25,6 +25,18 @@ void Mistake(Command& command, const std::string& what) {
   End(command, kUsageError, "", "daxo: " + what + " (try --help)\n");
 }
 
+// The side of an online match; false, the command ended, when the other side was
+// already taken.
+bool TakeRole(Command& command, OnlineOptions::Role role) {
+  OnlineOptions& online = command.options.online;
+  if (online.any() && online.role != role) {
+    Mistake(command, "--host and --join cannot be used together");
+    return false;
+  }
+  online.role = role;
+  return true;
+}
+
 // A new option is one more line here.
 constexpr std::array kProgramOptions{
     OptionSpec{"--stats", "", "print a frame report on standard error when the game ends",
@@ -62,11 +74,7 @@ constexpr std::array kProgramOptions{
                "play a friend on another computer: wait for them to join, on UDP PORT (7777 if not given); you "
                "play on the left",
                [](Command& c, std::string_view v) {
-                 if (c.options.online.role == OnlineOptions::Role::kJoin) {
-                   Mistake(c, "--host and --join cannot be used together");
-                   return;
-                 }
-                 c.options.online.role = OnlineOptions::Role::kHost;
+                 if (!TakeRole(c, OnlineOptions::Role::kHost)) return;
                  if (v.empty()) return;
                  const auto port = ParseWhole(std::string(v));
                  if (!port || *port < 1 || *port > 65535) {
@@ -79,11 +87,7 @@ constexpr std::array kProgramOptions{
                "play a friend who waits with --host on the computer HOST (a name or an address; port 7777 if not "
                "given); you play on the right",
                [](Command& c, std::string_view v) {
-                 if (c.options.online.role == OnlineOptions::Role::kHost) {
-                   Mistake(c, "--host and --join cannot be used together");
-                   return;
-                 }
-                 c.options.online.role = OnlineOptions::Role::kJoin;
+                 if (!TakeRole(c, OnlineOptions::Role::kJoin)) return;
                  c.options.online.join = v;
                }},
     OptionSpec{"--delay", "N",

@@ -57,11 +57,6 @@ class Fnv {
 
 Rewind::Rewind(Platform& below) : PlatformRelay(below) {}
 
-void Rewind::Begin(int pass) {
-  current_ = pass;
-  calls_ = {};
-}
-
 const Rewind::Kept* Rewind::Find(int pass) const {
   const Kept& k = kept_[static_cast<size_t>(pass) % kDepth];
   return k.pass == pass ? &k : nullptr;
@@ -107,7 +102,6 @@ void Rewind::Save(int pass) {
   }
   k.calls = std::exchange(calls_, {});
   k.effect_flags = effect_flags_;
-  current_ = pass + 1;
 }
 
 void Rewind::Load(int pass) {
@@ -126,7 +120,6 @@ void Rewind::Load(int pass) {
     last_pic_ = k->pic;
     last_pic_version_ = g.Pic.version();
   }
-  current_ = pass + 1;
   calls_ = {};
 }
 
@@ -150,7 +143,6 @@ void Rewind::RunOne(int pass, const PassKeys& keys, bool last) {
 }
 
 void Rewind::RunPass(int pass, const PassKeys& keys) {
-  if (pass != current_) Begin(pass);
   RunOne(pass, keys, true);
 }
 
@@ -160,7 +152,6 @@ void Rewind::RunAgain(int from, int to, const PassKeys& keys) {
   for (int p = from; p <= to; ++p) before.push_back(CallsOf(p));
   // The calls of the wait now running belong to the pass after `to`.
   PassCalls waiting = std::exchange(calls_, {});
-  const int next = current_;
   Load(from - 1);
   again_ = true;
   try {
@@ -171,7 +162,6 @@ void Rewind::RunAgain(int from, int to, const PassKeys& keys) {
   }
   again_ = false;
   calls_ = std::move(waiting);
-  current_ = next;
   PutSoundRight(from, to, before);
   PutMusicRight();
 }

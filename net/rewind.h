@@ -43,8 +43,6 @@ class Rewind : public PlatformRelay {
   // The game built on this layer; before its first pass.
   void Attach(Game& game) { game_ = &game; }
 
-  // Pass `pass` begins: the device calls from here on are its own.
-  void Begin(int pass);
   // After pass `pass` has run: its state is kept.
   void Save(int pass);
   // One new pass the way the frame loop runs it: the wait's music check, the keys,
@@ -92,7 +90,6 @@ class Rewind : public PlatformRelay {
 
   Game* game_ = nullptr;
   std::array<Kept, kDepth> kept_;
-  int current_ = 0;  // the pass whose calls are being noted
   PassCalls calls_;  // the current pass's
   uint32_t effect_flags_ = 0;
   FixedSeedRandom random_;

@@ -24,11 +24,7 @@ PassInputs Rollback::Advance(PassInput local) {
   local_[At(local_known_)] = Entry{local_known_, local};
   const int next = pass_ + 1;
   Entry used{next, {}};  // the guess: no events, the keys stay as they were
-  if (next <= remote_known_) {
-    used.input = remote_[At(next)].input;
-  } else {
-    ++guessed_;
-  }
+  if (next <= remote_known_) used.input = remote_[At(next)].input;
   used_[At(next)] = used;
   return InputsOf(next);
 }

@@ -56,7 +56,6 @@ class Rollback {
 
   int rollbacks() const { return rollbacks_; }
   int longest_rollback() const { return longest_; }  // in passes
-  int guessed_passes() const { return guessed_; }  // passes run on a guess
 
  private:
   struct Entry {
@@ -71,7 +70,7 @@ class Rollback {
   int local_known_, remote_known_;
   std::array<Entry, kRing> local_{}, remote_{}, used_{};  // used_: the other side's keys each pass ran with
   int again_from_ = INT_MAX;  // the first pass whose guess proved wrong
-  int rollbacks_ = 0, longest_ = 0, guessed_ = 0;
+  int rollbacks_ = 0, longest_ = 0;
 };
 
 }  // namespace daxo::net

@@ -142,9 +142,7 @@ void Rewind::RunOne(int pass, const PassKeys& keys, bool last) {
   Save(pass);
 }
 
-void Rewind::RunPass(int pass, const PassKeys& keys) {
-  RunOne(pass, keys, true);
-}
+void Rewind::RunPass(int pass, const PassKeys& keys) { RunOne(pass, keys, true); }
 
 void Rewind::RunAgain(int from, int to, const PassKeys& keys) {
   if (from > to) return;

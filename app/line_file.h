@@ -10,22 +10,22 @@
 #include <string_view>
 #include <thread>
 
+#include "app/line_sink.h"
+
 namespace daxo::app {
 
-class LineFile {
+class LineFile : public LineSink {
  public:
   // Creates the file at `path`; one that exists is replaced only when `replace` is
   // set. Throws std::runtime_error with one line that says why it could not.
   LineFile(const std::string& path, bool replace, bool durable);
-  ~LineFile();
+  ~LineFile() override;
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
 
-  // Writes `line` (which ends with a newline). After a failure nothing more is
-  // written; the first failure's reason is in error().
-  bool Write(std::string_view line);
-  const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
+  bool Write(std::string_view line) override;
+  const std::string& path() const override { return path_; }
+  const std::string& error() const override { return error_; }
 
  private:
   void SyncLoop();

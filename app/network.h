@@ -29,6 +29,8 @@ struct OnlinePlan {
   uint16_t port = 0;  // the host's
   PeerAddress to_host;  // the joiner's
   int delay = 2;
+  // Keeps a file for a bug report (a desync's state) and says where, or why not.
+  std::function<std::string(const std::string& name, const std::string& text)> keep;
 };
 
 }  // namespace daxo::app

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
-#include "app/settings.h"
 #include "core/frame_loop.h"
 #include "net/rules_hash.h"
 #include "record/script.h"
@@ -50,11 +46,14 @@ std::string PerSecond(int64_t bytes, uint32_t ms) {
 
 }  // namespace
 
-OnlineSession::OnlineSession(Platform& system, SessionFiles files, const ProgramPlatform& made)
+OnlineSession::OnlineSession(Platform& system, SessionFiles files, const ProgramPlatform& made, Words words)
     : Session(system, std::move(files), made.describe),
       plan_(*this->files().online),
       set_status_(made.set_status),
-      rewind_(*this) {}
+      words_(std::move(words)),
+      rewind_(*this) {
+  if (!words_) words_ = [this](const OnlineStatus& status) { return DesktopWords(status); };
+}
 
 void OnlineSession::Attach(Game& game) {
   Session::Attach(game);
@@ -67,25 +66,37 @@ void OnlineSession::Tell(const std::string& line) {
   std::fflush(stderr);
 }
 
-void OnlineSession::ShowStatus(uint32_t now) {
-  std::string status;
-  if (online_now_ && online_) {
-    switch (online_->state()) {
-      case net::Online::State::kWaiting: status = "waiting for a player on port " + std::to_string(plan_.port); break;
-      case net::Online::State::kConnecting: status = "connecting to " + plan_.to_host.text; break;
-      case net::Online::State::kPlaying:
-        status = online_->quiet(now) ? "waiting for the other player"
-                                     : "online as player " + std::to_string(online_->player()) + ", delay " +
-                                           std::to_string(online_->delay());
-        break;
-      default: status = net::Describe(online_->state()); break;
-    }
-  } else if (online_) {
-    status = net::Describe(online_->state());
+std::string OnlineSession::DesktopWords(const OnlineStatus& status) const {
+  if (!status.failure.empty()) return status.failure;
+  switch (status.state) {
+    case net::Online::State::kWaiting: return "waiting for a player on port " + std::to_string(plan_.port);
+    case net::Online::State::kConnecting: return "connecting to " + plan_.to_host.text;
+    case net::Online::State::kPlaying:
+      return status.quiet
+                 ? "waiting for the other player"
+                 : "online as player " + std::to_string(status.player) + ", delay " + std::to_string(status.delay);
+    default: return net::Describe(status.state);
   }
-  if (status == status_) return;
-  status_ = status;
-  if (set_status_) set_status_(status);
+}
+
+void OnlineSession::ShowStatus(uint32_t now) {
+  OnlineStatus status;
+  status.link_ready = plan_.link->Ready();
+  status.failure = plan_.link->Failure();
+  if (online_) {
+    status.state = online_->state();
+    status.quiet = online_now_ && online_->quiet(now);
+    status.player = online_->player();
+    status.delay = online_->delay();
+    status.round_trip_ms = online_->round_trip();
+    status.refusal = online_->refusal();
+  } else {
+    status.state = plan_.host ? net::Online::State::kWaiting : net::Online::State::kConnecting;
+  }
+  const std::string text = words_(status);
+  if (text == status_) return;
+  status_ = text;
+  if (set_status_) set_status_(text);
 }
 
 uint32_t OnlineSession::Milliseconds() { return online_now_ ? clock_ : Session::Milliseconds(); }
@@ -126,9 +137,7 @@ void OnlineSession::WritePass(int pass) {
   }
   if (tracing()) {
     const net::PassCalls& calls = rewind_.CallsOf(pass);
-    std::ostringstream line;
-    WritePassLine(line, pass, rewind_.StateAfter(pass), DeviceCalls{calls.wav, calls.mci, {}});
-    Trace(line.str());
+    Trace(PassLine(pass, rewind_.StateAfter(pass), DeviceCalls{calls.wav, calls.mci, {}}));
   }
   written_ = pass;
 }
@@ -144,25 +153,12 @@ void OnlineSession::Confirmed(int pass) {
 void OnlineSession::KeepDesyncState() {
   const net::Online::Desync& d = *online_->desync();
   const auto kept = hashed_.find(d.pass);
-  if (kept == hashed_.end()) return;
-  const std::string folder = StateFolder();
-  if (folder.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const std::string path = (std::filesystem::path(folder) / ("desync-pass-" + std::to_string(d.pass) + "-player-" +
-                                                             std::to_string(online_->player()) + ".txt"))
-                               .string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << "# DAXO " DAXO_VERSION ", player " << online_->player() << ": the state after pass " << d.pass
-      << ", where the two sides' states differed\n";
-  WritePassLine(out, d.pass, kept->second, DeviceCalls{});
-  out.close();
-  if (!out) {
-    Tell("the state after pass " + std::to_string(d.pass) + " could not be written to " + path);
-    return;
-  }
-  Tell("this side's state after pass " + std::to_string(d.pass) + " is in " + path +
-       "; for a bug report, send it with both players' recordings (daxo --record FILE) and state files");
+  if (kept == hashed_.end() || !plan_.keep) return;
+  const std::string player = std::to_string(online_->player());
+  const std::string pass = std::to_string(d.pass);
+  Tell(plan_.keep("desync-pass-" + pass + "-player-" + player + ".txt",
+                  "# DAXO " DAXO_VERSION ", player " + player + ": the state after pass " + pass +
+                      ", where the two sides' states differed\n" + PassLine(d.pass, kept->second, DeviceCalls{})));
 }
 
 void OnlineSession::WriteUnconfirmed() {
@@ -192,19 +188,34 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
     return;
   }
   const uint32_t now = sys_.Milliseconds();
-  if (!online_) {
-    online_.emplace(*plan_.link, rewind_, SetupOf(plan_), now);
-    online_->confirmed = [this](int pass) { Confirmed(pass); };
-  }
   sys_.ProcessMessages(keys_);
   if (keys_.leave()) {
     const WindowEvent leave = *keys_.leave();
-    online_->Leave();
-    WriteUnconfirmed();
+    if (online_) {
+      online_->Leave();
+      WriteUnconfirmed();
+    }
     clock_ = now;
     Note(leave);
     Deliver(leave, events);  // ends the program
     return;
+  }
+  if (!online_) {
+    if (!plan_.link->Failure().empty()) {
+      Tell(plan_.link->Failure());
+      ShowStatus(now);
+      clock_ = now;
+      UnloadAndEnd(*game_, 1);
+    }
+    if (!plan_.link->Ready()) {
+      // The link is on its way: the match, and its time for an answer, begin with it.
+      keys_.Take();
+      ShowStatus(now);
+      Hold(now);
+      return;
+    }
+    online_.emplace(*plan_.link, rewind_, SetupOf(plan_), now);
+    online_->confirmed = [this](int pass) { Confirmed(pass); };
   }
   online_->Poll(now);
   for (const std::string& line : online_->TakeNews()) Tell(line);
@@ -249,8 +260,15 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
       break;
   }
   ShowStatus(now);
+  Hold(now);
+}
+
+void OnlineSession::Hold(uint32_t now) {
   // Held for the other side: the wait's clock stops short of its mark, so the wait
   // goes on and looks again a moment later.
+  const GameState& s = game_->state;
+  const uint32_t elapsed = now - static_cast<uint32_t>(s.LASTTIME);
+  const uint32_t wait = static_cast<uint32_t>(std::max<int16_t>(s.WAITMS, 0));
   const uint32_t look = LookEvery();
   clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait + 1 > look ? wait + 1 - look : 0);
 }

@@ -17,9 +17,23 @@
 
 namespace daxo::app {
 
+// What an online match is doing, for the program to say in its own words.
+struct OnlineStatus {
+  net::Online::State state = net::Online::State::kWaiting;
+  bool link_ready = true;  // false: the link itself is still being set up
+  std::string failure;  // why the link can never carry the match
+  bool quiet = false;  // nothing heard from the other side for a while
+  int player = 0, delay = 0;
+  uint32_t round_trip_ms = 0;
+  std::optional<net::Refusal> refusal;
+};
+
 class OnlineSession : public Session {
  public:
-  OnlineSession(Platform& system, SessionFiles files, const ProgramPlatform& made);
+  using Words = std::function<std::string(const OnlineStatus&)>;
+  // `words` says the status in the program's words; by default the desktop's, for
+  // the window's title.
+  OnlineSession(Platform& system, SessionFiles files, const ProgramPlatform& made, Words words = {});
 
   void Attach(Game& game) override;
   Platform& GameSide() override { return rewind_; }
@@ -36,16 +50,19 @@ class OnlineSession : public Session {
 
  private:
   uint32_t LookEvery() const;
+  void Hold(uint32_t now);
   void Confirmed(int pass);
   void WritePass(int pass);
   void Tell(const std::string& line);
   void ShowStatus(uint32_t now);
+  std::string DesktopWords(const OnlineStatus& status) const;
   void PlayAlone();
   void WriteUnconfirmed();
   void KeepDesyncState();
 
   OnlinePlan plan_;
   std::function<void(const std::string&)> set_status_;
+  Words words_;
   net::Rewind rewind_;
   std::optional<net::Online> online_;
   net::LocalKeys keys_;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/line_file.h"
+#include "app/line_sink.h"
 #include "app/network.h"
 #include "app/options.h"
 #include "app/playback.h"
@@ -32,8 +32,8 @@ std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, const Network&
 // The files a run reads and writes beyond the game's own. They are opened before any
 // window, so that a mistake ends the program and nothing else happens.
 struct SessionFiles {
-  std::unique_ptr<LineFile> recording;
-  std::unique_ptr<LineFile> trace;
+  std::unique_ptr<LineSink> recording;
+  std::unique_ptr<LineSink> trace;
   std::optional<Script> play;
   bool exit_at_end = false;
   opponent::ComputerOptions computer;  // its seed chosen: from the clock unless given
@@ -43,6 +43,10 @@ struct SessionFiles {
 
 // Throws SessionError.
 SessionFiles OpenSessionFiles(const Options& options, const Network& network = {});
+
+// A recording's first lines: the version and the time, whose keys the computer
+// pressed, and which side of an online match this was.
+std::string RecordingHeader(const opponent::ComputerOptions& computer, const OnlineOptions& online);
 
 // A run's recording and trace, over the playing of a script (see Playback).
 class Session : public Playback {

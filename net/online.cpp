@@ -135,6 +135,7 @@ void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
     }
     if (w->who != setup_.who) {
       state_ = State::kRefused;
+      refusal_ = Refusal::kVersion;
       Tell(Mismatch(w->who));
       return;
     }
@@ -151,6 +152,7 @@ void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
       return;
     }
     state_ = State::kRefused;
+    refusal_ = f->why;
     Tell(f->why == Refusal::kFull ? "the host at " + from.text + " already has a player" : Mismatch(f->who));
     return;
   }

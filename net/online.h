@@ -89,6 +89,10 @@ class Online {
   const PeerAddress& peer() const { return peer_; }
   const Rollback* rollback() const { return rollback_.get(); }
   const std::optional<Desync>& desync() const { return desync_; }
+  // Why the host turned this side away, once it has.
+  const std::optional<Refusal>& refusal() const { return refusal_; }
+  // The round trip as it has gone lately, in milliseconds; 0 before one is measured.
+  uint32_t round_trip() const { return static_cast<uint32_t>(smoothed_trip_ + 0.5); }
   Figures figures() const;
 
   // Called for every pass, in order, once both sides' real keys have acted in it.
@@ -126,6 +130,7 @@ class Online {
   int reported_ = 1;  // confirmed passes told so far (the first needs no keys)
   std::map<int, uint64_t> ours_, theirs_;  // state hashes by pass
   std::optional<Desync> desync_;
+  std::optional<Refusal> refusal_;
   std::vector<std::string> news_;
   Figures figures_;
   uint32_t began_ = 0;

@@ -25,6 +25,12 @@ class DatagramLink {
   // The next datagram that has arrived, without waiting: false when there is none.
   // `bytes` holds at most kMaxDatagram bytes; a longer one arrives cut short.
   virtual bool Receive(std::vector<uint8_t>& bytes, PeerAddress& from) = 0;
+  // False while the link is still being set up (a browser's channel to the host's
+  // page): nothing can be sent yet, and no waiting for an answer has begun.
+  virtual bool Ready() const { return true; }
+  // Why the link can never carry a match (the page to join does not exist); empty
+  // while it can.
+  virtual std::string Failure() const { return {}; }
 
   static constexpr std::size_t kMaxDatagram = 1200;
 };

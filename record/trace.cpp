@@ -1,106 +1,151 @@
 #include "record/trace.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <ostream>
+#include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace daxo {
+
+std::string NumberByPrintf(double v) {
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  char buf[40];
+  // The fewest significant digits that read back to v, as to_chars finds them.
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  // Plain digits from 0.0001 up to below a million; beyond, the exponent form.
+  if (exponent >= -4 && exponent < 6)
+    std::snprintf(buf, sizeof buf, "%.*g", digits > exponent + 1 ? digits : exponent + 1, v);
+  return buf;
+}
+
 namespace {
 
-// Doubles in their shortest form that reads back to the same value, written out
-// plainly (0.0002, not 2e-04) unless the exponent is extreme.
-void PutNumber(std::ostream& out, double v) {
+void PutNumber(std::string& out, double v) {
+#if defined(__cpp_lib_to_chars)
   char buf[32];
   const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-  out.write(buf, p - buf);
+  out.append(buf, p);
+#else
+  out += NumberByPrintf(v);
+#endif
 }
-void PutNumber(std::ostream& out, int v) { out << v; }
-void PutNumber(std::ostream& out, bool v) { out << (v ? "true" : "false"); }
+void PutNumber(std::string& out, int v) { out += std::to_string(v); }
+void PutNumber(std::string& out, bool v) { out += v ? "true" : "false"; }
 
-void PutString(std::ostream& out, const std::string& s) {
-  out << '"';
+void PutString(std::string& out, const std::string& s) {
+  out += '"';
   for (const char c : s) {
     switch (c) {
-      case '"': out << "\\\""; break;
-      case '\\': out << "\\\\"; break;
-      case '\n': out << "\\n"; break;
-      case '\t': out << "\\t"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out << buf;
+          out += buf;
         } else {
-          out << c;
+          out += c;
         }
     }
   }
-  out << '"';
+  out += '"';
 }
 
-void PutStrings(std::ostream& out, const std::vector<std::string>& list) {
-  out << '[';
+void PutStrings(std::string& out, const std::vector<std::string>& list) {
+  out += '[';
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i) out << ',';
+    if (i) out += ',';
     PutString(out, list[i]);
   }
-  out << ']';
+  out += ']';
 }
 
 template <typename T, size_t R, size_t C>
-void PutTable(std::ostream& out, const T (&table)[R][C]) {
-  out << '[';
+void PutTable(std::string& out, const T (&table)[R][C]) {
+  out += '[';
   for (size_t r = 0; r < R; ++r) {
-    out << (r ? ",[" : "[");
+    out += r ? ",[" : "[";
     for (size_t c = 0; c < C; ++c) {
-      if (c) out << ',';
+      if (c) out += ',';
       if constexpr (std::is_same_v<T, int16_t>) {
         PutNumber(out, static_cast<int>(table[r][c]));
       } else {
         PutNumber(out, table[r][c]);
       }
     }
-    out << ']';
+    out += ']';
   }
-  out << ']';
+  out += ']';
 }
 
-void PutCalls(std::ostream& out, const DeviceCalls& calls) {
-  out << ",\"wav\":";
+void PutField(std::string& out, const char* name, int value) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  PutNumber(out, value);
+}
+
+void PutCalls(std::string& out, const DeviceCalls& calls) {
+  out += ",\"wav\":";
   PutStrings(out, calls.wav);
-  out << ",\"mci\":";
+  out += ",\"mci\":";
   PutStrings(out, calls.mci);
-  out << ",\"display\":";
+  out += ",\"display\":";
   PutStrings(out, calls.display);
-  out << "}\n";
+  out += "}\n";
 }
 
 }  // namespace
 
-void WritePassLine(std::ostream& out, int pass, const GameState& s, const DeviceCalls& calls) {
-  out << "{\"pass\":" << pass << ",\"MODE\":";
+std::string PassLine(int pass, const GameState& s, const DeviceCalls& calls) {
+  std::string out;
+  out.reserve(1024);
+  out += "{\"pass\":" + std::to_string(pass) + ",\"MODE\":";
   PutString(out, s.MODE);
-  out << ",\"WAITMS\":" << s.WAITMS << ",\"Y1\":" << s.Y1 << ",\"Y2\":" << s.Y2 << ",\"JUMP1\":" << s.JUMP1
-      << ",\"JUMP2\":" << s.JUMP2 << ",\"HP1\":" << s.HP1 << ",\"HP2\":" << s.HP2 << ",\"WINNER\":" << s.WINNER
-      << ",\"CNT\":" << s.CNT << ",\"KEY\":";
+  PutField(out, "WAITMS", s.WAITMS);
+  PutField(out, "Y1", s.Y1);
+  PutField(out, "Y2", s.Y2);
+  PutField(out, "JUMP1", s.JUMP1);
+  PutField(out, "JUMP2", s.JUMP2);
+  PutField(out, "HP1", s.HP1);
+  PutField(out, "HP2", s.HP2);
+  PutField(out, "WINNER", s.WINNER);
+  PutField(out, "CNT", s.CNT);
+  out += ",\"KEY\":";
   PutTable(out, s.KEY);
-  out << ",\"MX\":";
+  out += ",\"MX\":";
   PutTable(out, s.MX);
-  out << ",\"MY\":";
+  out += ",\"MY\":";
   PutTable(out, s.MY);
-  out << ",\"MDY\":";
+  out += ",\"MDY\":";
   PutTable(out, s.MDY);
-  out << ",\"MDX\":";
+  out += ",\"MDX\":";
   PutTable(out, s.MDX);
-  out << ",\"BGMON\":" << (s.BGMON ? "true" : "false") << ",\"BGMFILE\":";
+  out += ",\"BGMON\":";
+  out += s.BGMON ? "true" : "false";
+  out += ",\"BGMFILE\":";
   PutString(out, s.BGMFILE.trimmed());
   PutCalls(out, calls);
+  return out;
 }
 
-void WriteEndLine(std::ostream& out, bool closed, int pass, const DeviceCalls& calls) {
-  out << "{\"ended\":\"" << (closed ? "close" : "escape") << "\",\"pass\":" << pass;
+std::string EndLine(bool closed, int pass, const DeviceCalls& calls) {
+  std::string out = "{\"ended\":\"";
+  out += closed ? "close" : "escape";
+  out += "\",\"pass\":" + std::to_string(pass);
   PutCalls(out, calls);
+  return out;
 }
 
 }  // namespace daxo

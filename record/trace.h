@@ -1,9 +1,8 @@
 #pragma once
 // The state trace: one JSON line after every pass's branch with the game state
 // record's fields, and what the devices were asked since the line before. The replay
-// runner prints it; `daxo --trace` writes it from a real run, so the two compare
-// field by field.
-#include <iosfwd>
+// runner prints it; `daxo --trace` and the page's online trace write it from a real
+// run, so that they compare field by field. Built without streams, for the page.
 #include <string>
 #include <vector>
 
@@ -18,9 +17,16 @@ struct DeviceCalls {
   std::vector<std::string> display;  // "change WxHxB", "cursor hide", "cursor show"
 };
 
-void WritePassLine(std::ostream& out, int pass, const GameState& state, const DeviceCalls& calls);
+// The line after pass `pass`, newline included.
+std::string PassLine(int pass, const GameState& state, const DeviceCalls& calls);
 // The last line, when Escape (`closed` false) or a close request ended the program
 // after pass `pass`.
-void WriteEndLine(std::ostream& out, bool closed, int pass, const DeviceCalls& calls);
+std::string EndLine(bool closed, int pass, const DeviceCalls& calls);
+
+// A double in its shortest form that reads back to the same value, written out
+// plainly (0.0002, not 2e-04) unless the exponent is extreme: what the desktop's
+// std::to_chars writes. The browser's library has no floating-point to_chars, so
+// there the same text comes from printf, by this.
+std::string NumberByPrintf(double v);
 
 }  // namespace daxo

@@ -223,7 +223,7 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   std::string out_of_step;
   g.after_branch = [&](const std::string&) {
     ++pass;
-    WritePassLine(out, pass, g.state, TakeCalls(sys));
+    out << PassLine(pass, g.state, TakeCalls(sys));
     if (sync) {
       out_of_step = sync->Check(g, pass);
       if (!out_of_step.empty()) throw ProcessExit{1};
@@ -249,7 +249,7 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   }
   if (!stopped) {
     const VirtualEvent* last = sys.last_delivered();
-    WriteEndLine(out, last && last->kind == VirtualEvent::Kind::kClose, pass, TakeCalls(sys));
+    out << EndLine(last && last->kind == VirtualEvent::Kind::kClose, pass, TakeCalls(sys));
   }
   for (const auto& [png_pass, file] : options.pngs)
     if (png_pass > pass) err << "daxo-replay: pass " << png_pass << " never ran; " << file << " not written\n";

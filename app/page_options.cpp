@@ -6,10 +6,11 @@ namespace daxo {
 
 std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args, std::string& error) {
   PageOptions options;
-  std::string cpu, level;  // empty: not given (a given one is never empty)
+  std::string cpu, level, online, trouble;  // empty: not given (a given one is never empty)
   for (size_t i = 0; i < args.size(); i += 2) {
     const std::string& name = args[i];
-    if (name != "--play" && name != "--pause-at" && name != "--cpu" && name != "--level" && name != "--seed") {
+    if (name != "--play" && name != "--pause-at" && name != "--cpu" && name != "--level" && name != "--seed" &&
+        name != "--online" && name != "--room" && name != "--trace" && name != "--test-link") {
       error = "unknown option \"" + name + "\"";
       return std::nullopt;
     }
@@ -24,6 +25,14 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
       cpu = value;
     } else if (name == "--level") {
       level = value;
+    } else if (name == "--online") {
+      online = value;
+    } else if (name == "--room") {
+      options.room = value;
+    } else if (name == "--trace") {
+      options.trace = value == "yes";
+    } else if (name == "--test-link") {
+      trouble = value;
     } else if (name == "--seed") {
       if (!opponent::ParseSeed(value, options.computer.seed, error)) {
         error = "seed: " + error;
@@ -52,6 +61,30 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
     error = "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal or :hard), not \"" +
             cpu + "\"";
     return std::nullopt;
+  }
+  if (online.empty()) {
+    if (!options.room.empty() || options.trace || !trouble.empty()) {
+      error = "join, trace and test-link go with an online match";
+      return std::nullopt;
+    }
+    return options;
+  }
+  if (online != "host" && online != "join") {
+    error = "online must be host or join, not \"" + online + "\"";
+    return std::nullopt;
+  }
+  options.online = online == "host" ? PageOptions::Online::kHost : PageOptions::Online::kJoin;
+  if ((options.online == PageOptions::Online::kJoin) != !options.room.empty()) {
+    error = "a join names the room to join, and only a join does";
+    return std::nullopt;
+  }
+  if (!options.play.empty() || options.computer.any() || options.pause_at) {
+    error = "play, pause-at and cpu cannot be used in an online match";
+    return std::nullopt;
+  }
+  if (!trouble.empty()) {
+    options.trouble = net::ReadLinkTrouble(trouble, options.trouble_seed, error);
+    if (!options.trouble) return std::nullopt;
   }
   return options;
 }

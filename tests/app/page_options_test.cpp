@@ -41,6 +41,19 @@ TEST(PageOptions, TheComputersSidesAndLevel) {
     EXPECT_EQ(opponent::DescribeSides(options->computer), c.sides);
   }
   std::string error;
+  const auto joiner =
+      ParsePageOptions({"--online", "join", "--room", "r1", "--trace", "yes", "--test-link", "30,30,10,7"}, error);
+  ASSERT_TRUE(joiner) << error;
+  EXPECT_EQ(joiner->online, PageOptions::Online::kJoin);
+  EXPECT_EQ(joiner->room, "r1");
+  EXPECT_TRUE(joiner->trace);
+  EXPECT_EQ(joiner->trouble, (net::LinkTrouble{30, 30, 0.1}));
+  EXPECT_EQ(joiner->trouble_seed, 7u);
+  const auto host = ParsePageOptions({"--online", "host"}, error);
+  ASSERT_TRUE(host) << error;
+  EXPECT_EQ(host->online, PageOptions::Online::kHost);
+  EXPECT_FALSE(host->trace || host->trouble);
+
   const auto seeded = ParsePageOptions({"--cpu", "2", "--seed", "1700000000123"}, error);
   ASSERT_TRUE(seeded) << error;
   EXPECT_EQ(seeded->computer.seed, 1700000000123u);
@@ -69,6 +82,15 @@ TEST(PageOptions, MistakesAreRefusedWithAMessage) {
       {{"--cpu", "2", "--level", "Hard"}, "level must be easy, normal or hard, not \"Hard\""},
       {{"--level", "hard"}, "level goes with cpu, as in cpu=2&level=hard"},
       {{"--cpu", "2", "--seed", "-1"}, "seed: expected a whole number from 0 to 18446744073709551615, not \"-1\""},
+      {{"--online", "guest"}, "online must be host or join, not \"guest\""},
+      {{"--online", "join"}, "a join names the room to join, and only a join does"},
+      {{"--online", "host", "--room", "r1"}, "a join names the room to join, and only a join does"},
+      {{"--room", "r1"}, "join, trace and test-link go with an online match"},
+      {{"--test-link", "30,30,10,7"}, "join, trace and test-link go with an online match"},
+      {{"--online", "host", "--cpu", "2"}, "play, pause-at and cpu cannot be used in an online match"},
+      {{"--online", "host", "--test-link", "30,30"},
+       "test-link must be DELAY,JITTER,LOSS,SEED: milliseconds up to 10000 with JITTER at most DELAY, a percentage "
+       "and a whole number, as 30,30,10,7; not \"30,30\""},
   };
   for (const auto& c : cases) {
     std::string error;

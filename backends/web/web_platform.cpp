@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "backends/common/display_fields.h"
 #include "backends/common/keys.h"
@@ -114,18 +115,22 @@ void WebPlatform::ReleaseHeldKeys() {
   for (size_t code = 0; code < held_.size(); ++code) {
     if (held_[code]) QueueKey(false, static_cast<int16_t>(code), 0);
   }
+  release_pads_ = true;
 }
 
 void WebPlatform::ProcessMessages(WindowEvents& events) {
   while (!keys_.empty()) {
     const Key k = keys_.front();
     keys_.pop_front();
+    // A key a pad also holds goes up for the game only when both have let go.
     if (k.down) {
-      events.KeyDown(k.code, k.shift);
+      if (pads_.KeyboardDown(k.code)) events.KeyDown(k.code, k.shift);
     } else {
-      events.KeyUp(k.code, k.shift);
+      if (pads_.KeyboardUp(k.code)) events.KeyUp(k.code, k.shift);
     }
   }
+  if (std::exchange(release_pads_, false)) pads_.Release(events);
+  pads_.Look(events);
   if (pic_ && pic_->changed()) Present();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The browser's platform: a canvas the surface is copied to, keys from the page, a
-// clock, and sound through Web Audio (played by the page: the effects, and the music
-// pre-rendered from the same pieces). The game's own blocking frame loop runs
-// unchanged: the frame wait sleeps through ASYNCIFY and hands the browser its turn.
+// The browser's platform: a canvas the surface is copied to, keys from the page and
+// its game controllers, a clock, and sound through Web Audio (played by the page: the
+// effects, and the music pre-rendered from the same pieces). The game's own blocking
+// frame loop runs unchanged: the frame wait sleeps through ASYNCIFY and hands the
+// browser its turn.
 #include <bitset>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "backends/common/music_device.h"
+#include "backends/web/web_pads.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 
@@ -59,7 +61,8 @@ class WebPlatform : public Platform {
 
   // From the page's key handlers.
   void QueueKey(bool down, int16_t code, int16_t shift);
-  // The page lost the keyboard: its key-ups go elsewhere, so every key held is let go.
+  // The page lost the keyboard: its key-ups go elsewhere, so every key held is let go,
+  // and what the pads hold.
   void ReleaseHeldKeys();
 
  private:
@@ -71,6 +74,8 @@ class WebPlatform : public Platform {
 
   std::deque<Key> keys_;
   std::bitset<256> held_;  // by key code, as queued
+  bool release_pads_ = false;  // at the next look, after the keys queued before it
+  WebPads pads_;
   Surface* pic_ = nullptr;
   std::vector<uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A bytes
   int cursor_count_ = 0;

@@ -1,9 +1,9 @@
 // The browser build in headless Chromium, held to daxo-replay: the page shows the same
 // frames pixel for pixel, starts a match on a key, sounds once a key allows it, ends on
 // Escape, stands still while hidden, keeps the game's pace and stays small; ?cpu=2 plays
-// against the computer, and the bar beside the stage fits the window and leaves the keys
-// to the game. scripts/test-web builds everything and
-// runs this:
+// against the computer, game controllers (virtual ones) play their players, and the bar
+// beside the stage fits the window and leaves the keys to the game. scripts/test-web
+// builds everything and runs this:
 //   node tests/web/page_test.mjs --site build-web/site --replay build/daxo-replay \
 //        --findings build-web-test/findings [--chromium /usr/bin/chromium] [--only NAME,...]
 // Each check prints one line; a failed check exits non-zero. On a picture mismatch the
@@ -310,6 +310,46 @@ async function waitForMatch(page, check, {stage = false} = {}) {
                  `see ${keepFindings(check, shot, matchStage.frame, result, matchStage.mask)}`);
 }
 
+// Game controllers the test plugs in, in place of the browser's: navigator.getGamepads
+// lists them in the browser's standard layout (buttons[0] south .. [3] north), and the
+// browser's events announce them coming and going.
+function virtualPads(page) {
+  return page.evaluateOnNewDocument(() => {
+    const list = [null, null, null, null];
+    const announce = (type, gamepad) => {
+      const event = new Event(type);
+      Object.defineProperty(event, 'gamepad', {value: gamepad});
+      window.dispatchEvent(event);
+    };
+    Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: () => list.slice()});
+    window.testPads = {
+      plug(index, id) {
+        list[index] = {id, index, mapping: 'standard', connected: true, timestamp: performance.now(), axes: [0, 0, 0, 0],
+                       buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+        announce('gamepadconnected', list[index]);
+      },
+      press(index, button, pressed) {
+        Object.assign(list[index].buttons[button], {pressed, touched: pressed, value: pressed ? 1 : 0});
+        list[index].timestamp = performance.now();
+      },
+      unplug(index) {
+        const gamepad = list[index];
+        list[index] = null;
+        gamepad.connected = false;
+        announce('gamepaddisconnected', gamepad);
+      },
+    };
+  });
+}
+
+// A pad's button pressed for two passes, as tap does for a key.
+async function padTap(page, index, button) {
+  const start = await page.evaluate(() => window.daxo.pass);
+  await page.evaluate((i, b) => window.testPads.press(i, b, true), index, button);
+  await until(2000, async () => !(await page.evaluate(() => window.daxo.pass) < start + 2), 10);
+  await page.evaluate((i, b) => window.testPads.press(i, b, false), index, button);
+}
+
 // The bar's choice of opponent and what it says is on.
 function readBar(page) {
   return page.evaluate(() => ({
@@ -564,6 +604,49 @@ const checks = [
     if (need(state, 'winner') !== 2) throw new Fail(`the idle player 1 against the computer: daxo.winner is ${state.winner}, not 2`);
     return `the bar shows "${bar.mode}"; Space, then the computer on the right wins the match in ${state.pass - start.pass} passes`;
   })],
+
+  // Two virtual pads: the first plays player 1 and starts the match from the title, the
+  // second plays player 2; their fire buttons launch each player's own missiles (the
+  // effects tell whose). Pulled out while it holds fire, a pad lets go: its player stops.
+  ['game controllers', async () => withPage('', async page => {
+    await waitForTitle(page, 'game controllers');
+    // The effects the game asks for, by name: DAXO.WAV is player 1's missile, DAXO2.WAV player 2's.
+    await page.evaluate(() => {
+      const play = Module.daxoPlayEffect;
+      window.effectsAsked = [];
+      Module.daxoPlayEffect = name => { window.effectsAsked.push(name); return play(name); };
+    });
+    const launched = async () => {
+      const asked = await page.evaluate(() => window.effectsAsked);
+      return {1: asked.filter(name => name === 'DAXO.WAV').length, 2: asked.filter(name => name === 'DAXO2.WAV').length};
+    };
+    const SOUTH = 0, WEST = 2, NORTH = 3;
+    await page.evaluate(() => window.testPads.plug(0, 'Pad A (STANDARD GAMEPAD Vendor: 1234 Product: 0001)'));
+    await padTap(page, 0, SOUTH);
+    await waitForMatch(page, 'game controllers');
+    await page.evaluate(() => window.testPads.plug(1, 'Pad B (STANDARD GAMEPAD Vendor: 1234 Product: 0002)'));
+    await padTap(page, 1, NORTH);
+    if (!await until(2000, async () => (await launched())[2] > 0, 50)) {
+      throw new Fail('north on the second pad launches no missile of player 2\'s');
+    }
+    if ((await launched())[1] !== 0) throw new Fail('north on the second pad launches a missile of player 1\'s');
+    await page.evaluate(b => window.testPads.press(0, b, true), WEST);
+    if (!await until(2000, async () => (await launched())[1] >= 2, 20)) {
+      throw new Fail(`west held on the first pad launches ${(await launched())[1]} missiles of player 1's, not one after another`);
+    }
+    await page.evaluate(() => window.testPads.unplug(0));
+    const unplugged = (await daxoState(page)).pass;
+    await until(2000, async () => (await daxoState(page)).pass >= unplugged + 3, 10);
+    const before = await launched();
+    await sleep(1500);  // long enough for the first missiles to leave and free their slots
+    const after = await launched(), state = await daxoState(page);
+    if (state.mode !== 'GAME') throw new Fail(`the match is over too soon to tell (daxo.mode ${state.mode})`);
+    if (after[1] !== before[1]) {
+      throw new Fail(`the first pad, pulled out holding west, keeps player 1 firing: ${before[1]} -> ${after[1]} missiles`);
+    }
+    return `pad A's south starts the match; pad B's north is player 2's missile (${before[2]}); pad A's west held ` +
+           `fires player 1's (${before[1]}), and none after pad A is pulled out`;
+  }, {beforeLoad: virtualPads})],
 
   // The bar beside the stage at a common laptop size: all on screen, the stage 4:3.
   // Its choice takes the mouse, never the game's keys.

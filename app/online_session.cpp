@@ -90,6 +90,7 @@ void OnlineSession::ShowStatus(uint32_t now) {
     status.delay = online_->delay();
     status.round_trip_ms = online_->round_trip();
     status.refusal = online_->refusal();
+    status.news = news_;
   } else {
     status.state = plan_.host ? net::Online::State::kWaiting : net::Online::State::kConnecting;
   }
@@ -218,7 +219,10 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
     online_->confirmed = [this](int pass) { Confirmed(pass); };
   }
   online_->Poll(now);
-  for (const std::string& line : online_->TakeNews()) Tell(line);
+  for (const std::string& line : online_->TakeNews()) {
+    Tell(line);
+    news_ = line;
+  }
   GameState& s = game_->state;
   const uint32_t elapsed = now - static_cast<uint32_t>(s.LASTTIME);
   const uint32_t wait = static_cast<uint32_t>(std::max<int16_t>(s.WAITMS, 0));
@@ -273,8 +277,12 @@ void OnlineSession::Hold(uint32_t now) {
   clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait + 1 > look ? wait + 1 - look : 0);
 }
 
-void OnlineSession::Finish(int status) {
+void OnlineSession::Leave() {
   if (online_now_ && online_) online_->Leave();
+}
+
+void OnlineSession::Finish(int status) {
+  Leave();
   Session::Finish(status);
 }
 

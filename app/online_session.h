@@ -26,6 +26,7 @@ struct OnlineStatus {
   int player = 0, delay = 0;
   uint32_t round_trip_ms = 0;
   std::optional<net::Refusal> refusal;
+  std::string news;  // the last line told: a refusal's or a desync's own words
 };
 
 class OnlineSession : public Session {
@@ -44,6 +45,8 @@ class OnlineSession : public Session {
   void WaitMessage(uint32_t timeout_ms) override;
   void Finish(int status) override;
   std::string Figures() const override;
+  // This side goes, not through the game (a page being closed): the other is told.
+  void Leave();
 
  protected:
   void AfterPass(Game& game) override;
@@ -74,6 +77,7 @@ class OnlineSession : public Session {
   int written_ = 1;  // passes written to the recording and the trace (the first as usual)
   std::map<int, GameState> hashed_;  // the states whose hashes were compared, for a desync's report
   std::string status_;
+  std::string news_;  // the last line told
 };
 
 }  // namespace daxo::app

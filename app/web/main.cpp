@@ -1,6 +1,6 @@
 // DAXO in the browser: the page loads this, and the game runs until Escape. The page
-// may pass a recording to play, a pass to stop at and the computer's sides (see
-// page_options.h); its bar changes the opponent while the game runs.
+// may pass a recording to play, a pass to stop at and the computer's sides, or an
+// online match (see page_options.h); its bar changes the opponent while the game runs.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -11,16 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include "app/online_session.h"
 #include "app/page_options.h"
 #include "app/playback.h"
 #include "app/run_game.h"
+#include "app/session.h"
+#include "app/web/page_link.h"
 #include "backends/web/web_platform.h"
 #include "core/frame_loop.h"
+#include "net/lossy_link.h"
 
 namespace {
 
+// What the address asked for.
+daxo::PageOptions page_options;
+
 // The page's address asks for no more than a recording to play, a pass to stop at and
-// the computer's sides.
+// the computer's sides, or an online match.
 daxo::app::Command ParseAddress(std::span<const std::string_view> args) {
   daxo::app::Command command;
   std::string error;
@@ -30,9 +37,16 @@ daxo::app::Command ParseAddress(std::span<const std::string_view> args) {
     command.err = "daxo: " + error + "\n";
     return command;
   }
+  page_options = *page;
   command.options.play = page->play;
   command.options.pause_at = page->pause_at;
   command.options.computer = page->computer;
+  if (page->online != daxo::PageOptions::Online::kNone) {
+    command.options.online.role = page->online == daxo::PageOptions::Online::kHost
+                                      ? daxo::app::OnlineOptions::Role::kHost
+                                      : daxo::app::OnlineOptions::Role::kJoin;
+    command.options.online.join = page->room;
+  }
   // The page's bar shows the opponent as the program took it.
   daxo::TellPageOpponent(daxo::opponent::DescribeSides(page->computer));
   return command;
@@ -78,7 +92,66 @@ class PageFiles : public daxo::app::RunFiles {
   daxo::app::PlaybackOptions playback_;
 };
 
+// The online match's state as the page's script knows it (the order of
+// net::Online::State), -1 while the link is being set up; sent with the words.
+int net_state = -1;
+
+// The online match as the page says it, in #net-status.
+std::string PageWords(const daxo::app::OnlineStatus& s) {
+  using State = daxo::net::Online::State;
+  net_state = s.link_ready || !s.failure.empty() ? static_cast<int>(s.state) : -1;
+  if (!s.failure.empty()) return s.failure;
+  switch (s.state) {
+    case State::kWaiting: return s.link_ready ? "waiting for your friend to open the link" : "connecting";
+    case State::kConnecting: return "connecting";
+    case State::kPlaying:
+      return s.quiet ? "waiting for the other player" : "playing online, " + std::to_string(s.round_trip_ms) + " ms";
+    case State::kRefused:
+      if (s.refusal == daxo::net::Refusal::kFull) return "this link's room already has two players";
+      return s.news;  // both versions, named
+    case State::kGaveUp: return "the other page did not answer";
+    case State::kLeft: return "the other player left";
+    case State::kLost: return "the connection was lost";
+    case State::kDesync: return s.news + "; this page's state and recording are offered below for a bug report";
+  }
+  return {};
+}
+
+// The online match's layer, for the page to tell when it is closed.
+daxo::app::OnlineSession* online_layer = nullptr;
+
+// An online match: its link through the page's channels (troubled on purpose when the
+// address asks), the recording kept by the page, and the trace when asked for.
+class PageOnlineFiles : public daxo::app::RunFiles {
+ public:
+  explicit PageOnlineFiles(const daxo::app::Options& options) : online_(options.online) {}
+  std::vector<std::string> Warnings() const override { return {}; }
+  std::unique_ptr<daxo::app::Playback> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform& made) override {
+    daxo::app::SessionFiles files;
+    files.recording = std::make_unique<daxo::web::PageLines>(daxo::web::PageLines::Kind::kRecording);
+    files.recording->Write(daxo::app::RecordingHeader({}, online_));
+    if (page_options.trace) files.trace = std::make_unique<daxo::web::PageLines>(daxo::web::PageLines::Kind::kTrace);
+    daxo::app::OnlinePlan plan;
+    plan.host = online_.role == daxo::app::OnlineOptions::Role::kHost;
+    plan.to_host = {online_.join, "the page " + online_.join};
+    plan.delay = online_.delay;
+    plan.keep = daxo::web::KeepForDownload;
+    plan.link = std::make_shared<daxo::web::PageLink>();
+    if (page_options.trouble)
+      plan.link = std::make_shared<daxo::net::LossyLink>(plan.link, *page_options.trouble, page_options.trouble_seed,
+                                                         [] { return static_cast<uint32_t>(emscripten_get_now()); });
+    files.online = std::move(plan);
+    auto made_layer = std::make_unique<daxo::app::OnlineSession>(system, std::move(files), made, PageWords);
+    online_layer = made_layer.get();
+    return made_layer;
+  }
+
+ private:
+  daxo::app::OnlineOptions online_;
+};
+
 std::unique_ptr<daxo::app::RunFiles> OpenPageFiles(const daxo::app::Options& options, std::string& error) {
+  if (options.online.any()) return std::make_unique<PageOnlineFiles>(options);
   daxo::app::PlaybackOptions playback;
   playback.pause_at = options.pause_at;
   playback.computer = options.computer;
@@ -110,6 +183,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int daxo_set_opponent(int left, int right) {
   return 1;
 }
 
+// The page is being closed: the other page is told at once rather than after its wait.
+extern "C" EMSCRIPTEN_KEEPALIVE void daxo_leave_online() {
+  if (online_layer) online_layer->Leave();
+}
+
 int main(int argc, char** argv) {
   daxo::WebPlatform* page = nullptr;
   daxo::app::Program program;
@@ -123,7 +201,10 @@ int main(int argc, char** argv) {
   program.make_platform = [&page](const daxo::app::DisplayChoice&) {
     auto web = std::make_unique<daxo::WebPlatform>();
     page = web.get();
-    return daxo::app::ProgramPlatform{std::move(web), {}, {}, {}};
+    // Online, the state goes to the page's status line (-1 before the link is up).
+    return daxo::app::ProgramPlatform{std::move(web), {}, {}, [](const std::string& words) {
+                                        daxo::web::TellPageNetStatus(words, static_cast<int>(net_state));
+                                      }};
   };
   program.after_pass = [&page](int pass, const std::string& mode, bool paused) { page->PassDone(pass, mode, paused); };
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -131,5 +212,6 @@ int main(int argc, char** argv) {
   // only when the game stops with an error.
   const int status = daxo::app::RunGame(args, program);
   layer = nullptr;  // gone with the run
+  online_layer = nullptr;
   return status;
 }

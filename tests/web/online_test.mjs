@@ -1,0 +1,460 @@
+// Online play in the browser: two headless Chromium instances play one match over a
+// WebRTC data channel, finding each other through a PeerJS server of our own. Each
+// case opens a room on page A, joins it from page B through A's room link, starts the
+// match from B and presses random fighter keys on both pages for a while; then both
+// pages' traces must agree pass for pass, both fighters must have been hit, both pages
+// must have kept the game's pace, and B must play on alone once A's page is closed.
+// The plain case also sends a third page to A's used link and one to a room nobody
+// opened; the other case plays over the page's own lossy, jittery test link.
+// scripts/test-web runs this inside tests/web/private-net, a network namespace of its
+// own, so no packet leaves the machine; every page is told our signaling server, and
+// its WebRTC is given no STUN or TURN server.
+//   tests/web/private-net node tests/web/online_test.mjs --site build-web/site \
+//        [--chromium /usr/bin/chromium] [--seconds 20] [--seed N] [--only NAME,...] [--findings DIR]
+// Each check prints one line; a failed check exits non-zero. Traces that disagree are
+// written to the findings folder, when there is one.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {parseArgs} from 'node:util';
+
+import {PeerServer} from 'peer';
+import puppeteer from 'puppeteer-core';
+
+const {values: options} = parseArgs({
+  options: {
+    site: {type: 'string'},
+    chromium: {type: 'string', default: '/usr/bin/chromium'},
+    seconds: {type: 'string', default: '20'},
+    seed: {type: 'string'},
+    only: {type: 'string'},
+    findings: {type: 'string'},
+  },
+});
+if (!options.site) {
+  console.error('usage: online_test.mjs --site DIR [--chromium PATH] [--seconds N] [--seed N] [--only NAME,...] [--findings DIR]');
+  process.exit(2);
+}
+// Outside a namespace of its own the browsers could reach other machines.
+const links = Object.keys(os.networkInterfaces()).filter(name => !['lo', 'v0', 'v1'].includes(name));
+if (links.length) {
+  console.error(`online_test.mjs runs inside tests/web/private-net; here the network has ${links.join(', ')}`);
+  process.exit(2);
+}
+
+const SECONDS = Number(options.seconds);
+const SEED = Number(options.seed ?? Math.floor(Math.random() * 1e9));
+const FIGHTER_KEYS = ['KeyQ', 'KeyS', 'KeyA', 'KeyZ', 'KeyO', 'KeyJ', 'KeyK', 'KeyM'];
+// A third of the game's 60 passes a second: two pages busy with missiles and sound
+// run below 50 even playing locally once the machine is loaded, while a side that
+// waits for each of the other's datagrams falls lower still.
+const MIN_PACE = 20;
+
+const CASES = [
+  {name: 'plain', strangers: true},
+  {name: 'lossy link', link: `30,30,10,${SEED}`},
+];
+
+class Fail extends Error {}
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+const count = n => n.toLocaleString('en-US');
+const seconds = ms => `${(ms / 1000).toFixed(1)} s`;
+
+// Polls probe until it answers truthy; null after timeoutMs.
+async function until(timeoutMs, probe, everyMs = 50) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await probe();
+    if (answer) return answer;
+    if (Date.now() > end) return null;
+    await sleep(everyMs);
+  }
+}
+
+// A small seeded generator (mulberry32), so a run's keys can be pressed again.
+function random(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// ---- the servers: the site and the signaling, both on loopback ----
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.wav': 'audio/wav', '.mp3': 'audio/mpeg', '.png': 'image/png', '.json': 'application/json',
+};
+
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(dir, path.normalize(pathname.slice(1) || 'index.html'));
+    if (!file.startsWith(dir + path.sep) || !fs.statSync(file, {throwIfNoEntry: false})?.isFile()) {
+      response.writeHead(404, {'content-type': 'text/plain'});
+      response.end('not found\n');
+      return;
+    }
+    const body = fs.readFileSync(file);
+    response.writeHead(200, {
+      'content-type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
+      'content-length': body.length,
+      'cache-control': 'no-cache',
+    });
+    response.end(request.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const site = await serve(path.resolve(options.site));
+const base = `http://127.0.0.1:${site.address().port}/`;
+const signaling = await new Promise(resolve => PeerServer({host: '127.0.0.1', port: 0, path: '/daxo'}, resolve));
+const signal = `http://127.0.0.1:${signaling.address().port}/daxo`;
+
+// ---- the pages ----
+
+// Two browsers, as two players on two computers would have; each launch has a fresh
+// profile. Candidates as plain addresses: no mDNS names to resolve in the namespace.
+const browserArgs = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                     '--disable-features=WebRtcHideLocalIpsWithMdns'];
+const launch = () => puppeteer.launch({executablePath: options.chromium, headless: true, args: browserArgs});
+
+// The page's WebRTC gets no ICE servers whatever it asks for: a STUN or TURN server
+// would be a host beyond loopback, and the two pages meet by their own addresses.
+function withholdIceServers() {
+  const Native = window.RTCPeerConnection;
+  const withheld = config => {
+    const urls = (config?.iceServers ?? []).flatMap(server => [].concat(server.urls ?? []));
+    if (urls.length) window.daxoTestIceServers(urls);
+    return {...config, iceServers: []};
+  };
+  class Confined extends Native {
+    constructor(config, ...rest) { super(withheld(config), ...rest); }
+    setConfiguration(config) { return super.setConfiguration(withheld(config)); }
+  }
+  window.RTCPeerConnection = window.webkitRTCPeerConnection = Confined;
+}
+
+// A page in a context of its own; what it logs is kept for a failure's report, and
+// anything it asks of a host other than loopback is noted.
+async function open(browser, name, url, trail) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const entry = {name, page, context, log: [], errors: [], outside: [], iceServers: new Set()};
+  trail.push(entry);
+  await page.exposeFunction('daxoTestIceServers', urls => urls.forEach(url => entry.iceServers.add(url)));
+  await page.evaluateOnNewDocument(withholdIceServers);
+  page.on('console', message => entry.log.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', error => {
+    entry.errors.push(error.message);
+    entry.log.push(`uncaught: ${error.message}`);
+  });
+  page.on('request', request => {
+    const {protocol, hostname} = new URL(request.url());
+    if (!['data:', 'blob:'].includes(protocol) && hostname !== '127.0.0.1') entry.outside.push(request.url());
+  });
+  page.on('requestfailed', request => entry.log.push(`request failed: ${request.url()} (${request.failure()?.errorText})`));
+  await page.goto(url, {waitUntil: 'load'});
+  return entry;
+}
+
+const netStatus = page => page.evaluate(() => document.getElementById('net-status')?.textContent.trim() ?? null);
+const passCount = page => page.evaluate(() => window.daxo?.pass);
+const traceLength = page => page.evaluate(() => window.daxoTrace?.length ?? 0);
+// Trace lines from index on, read as objects.
+const traceFrom = (page, index = 0) =>
+  page.evaluate(i => (window.daxoTrace ?? []).slice(i), index).then(lines => lines.map(line => JSON.parse(line)));
+const lastLine = page => page.evaluate(() => window.daxoTrace?.at(-1) ?? null).then(line => line && JSON.parse(line));
+
+// Waits for #net-status to satisfy test; the last text seen goes into the failure.
+async function waitForStatus(entry, timeoutMs, test, wanted) {
+  let text;
+  if (await until(timeoutMs, async () => test(text = await netStatus(entry.page) ?? ''), 50)) return text;
+  throw new Fail(`${entry.name}'s #net-status is ${JSON.stringify(text)} after ${seconds(timeoutMs)}, not ${wanted}`);
+}
+const isPlaying = text => /^playing online/i.test(text);
+
+// The game looks at held keys once a pass: a key is held until two passes have run.
+async function tap(page, code) {
+  const start = await passCount(page);
+  await page.keyboard.down(code);
+  await until(2000, async () => !(await passCount(page) < start + 2), 10);
+  await page.keyboard.up(code);
+}
+
+// Holds code on entry's page until its confirmed trace shows the key held in
+// KEY[row][column], then lets go until it shows it let go; the lines in between.
+async function holdUntilSeen(entry, code, row, column) {
+  const from = await traceLength(entry.page);
+  await entry.page.keyboard.down(code);
+  const seen = await until(3000, async () => (await lastLine(entry.page))?.KEY?.[row]?.[column] === true, 20);
+  await entry.page.keyboard.up(code);
+  if (!seen) throw new Fail(`${entry.name} holds ${code}, yet its trace shows no KEY[${row}][${column}] held in 3 s`);
+  if (!await until(3000, async () => (await lastLine(entry.page))?.KEY?.[row]?.[column] === false, 20)) {
+    throw new Fail(`${entry.name} let go of ${code}, yet its trace shows KEY[${row}][${column}] held 3 s later`);
+  }
+  return traceFrom(entry.page, from);
+}
+
+// Random fighter keys on one page, down and up every 30-120 ms, for ms; all let go after.
+async function pressRandomKeys(page, ms, next) {
+  const held = new Set();
+  const end = Date.now() + ms;
+  let presses = 0;
+  while (Date.now() < end) {
+    const key = FIGHTER_KEYS[Math.floor(next() * FIGHTER_KEYS.length)];
+    if (held.delete(key)) await page.keyboard.up(key);
+    else {
+      held.add(key);
+      await page.keyboard.down(key);
+      ++presses;
+    }
+    await sleep(30 + next() * 90);
+  }
+  for (const key of held) await page.keyboard.up(key);
+  return presses;
+}
+
+// The traces' passes in a row, each line once; the passes both traces have agree.
+function compareTraces(a, b) {
+  const passes = {};
+  for (const [name, lines] of [['A', a], ['B', b]]) {
+    if (!lines.length) throw new Fail(`${name}'s window.daxoTrace is empty`);
+    const first = JSON.parse(lines[0]).pass;
+    lines.forEach((line, i) => {
+      const pass = JSON.parse(line).pass;
+      if (pass !== first + i) throw new Fail(`${name}'s trace goes from pass ${first + i - 1} to ${pass}`);
+    });
+    passes[name] = {first, last: first + lines.length - 1};
+  }
+  const first = Math.max(passes.A.first, passes.B.first), last = Math.min(passes.A.last, passes.B.last);
+  for (let pass = first; pass <= last; ++pass) {
+    const lineA = a[pass - passes.A.first], lineB = b[pass - passes.B.first];
+    if (lineA !== lineB) {
+      const [fieldsA, fieldsB] = [JSON.parse(lineA), JSON.parse(lineB)];
+      const fields = [...new Set([...Object.keys(fieldsA), ...Object.keys(fieldsB)])]
+        .filter(field => JSON.stringify(fieldsA[field]) !== JSON.stringify(fieldsB[field]));
+      throw new Fail(`the traces differ at pass ${pass}, in ${fields.join(', ')}:\n     A: ${lineA}\n     B: ${lineB}`);
+    }
+  }
+  const shared = Math.max(0, last - first + 1);
+  if (shared < MIN_PACE * SECONDS) {
+    throw new Fail(`the traces share only ${count(shared)} passes (A ${passes.A.first}-${passes.A.last}, ` +
+                   `B ${passes.B.first}-${passes.B.last})`);
+  }
+  return {first, last, shared};
+}
+
+// Each fighter's hit points fall below what its first match pass gives it.
+function hits(lines) {
+  const game = lines.map(line => JSON.parse(line)).filter(line => line.MODE === 'GAME');
+  if (!game.length) throw new Fail('the trace has no match pass');
+  const told = [1, 2].map(p => {
+    const start = game[0][`HP${p}`], least = Math.min(...game.map(line => line[`HP${p}`]));
+    return {p, start, least};
+  });
+  const unhit = told.filter(t => !(t.least < t.start));
+  const detail = told.map(t => `HP${t.p} ${t.start} -> ${t.least}`).join(', ');
+  if (unhit.length) throw new Fail(`player ${unhit.map(t => t.p).join(' and ')} never hit: ${detail}`);
+  return detail;
+}
+
+// ---- a case ----
+
+async function runCase({name, link, strangers}, browsers, report) {
+  const trail = [];
+  const extra = link ? `&test-link=${link}` : '';
+  const step = async (check, body) => {
+    try {
+      report.ok(`${name}: ${check}: ${await body()}`);
+      return true;
+    } catch (error) {
+      report.fail(`${name}: ${check}: ${error instanceof Fail ? error.message : error.stack}`);
+      return false;
+    }
+  };
+  // Steps that the rest needs end the case when they fail.
+  const must = async (check, body) => {
+    if (!await step(check, body)) throw new Fail('');
+  };
+  const failures = report.failures;
+  try {
+    let A, B, roomLink, traces;
+    await must('connect', async () => {
+      const started = Date.now();
+      A = await open(browsers[0], 'A', `${base}index.html?online&signal=${signal}&trace${extra}`, trail);
+      const href = await until(15000, () => A.page.evaluate(() => document.getElementById('room-link')?.getAttribute('href')), 50);
+      if (!href) throw new Fail(`no #room-link with an href after 15 s; A's #net-status says ${JSON.stringify(await netStatus(A.page))}`);
+      let url = null;
+      try { url = new URL(href); } catch {}
+      if (!url || !/^https?:$/.test(url.protocol) || !url.searchParams.get('join') || url.searchParams.get('signal') !== signal ||
+          !url.searchParams.has('trace') || !url.pathname.endsWith('/index.html')) {
+        throw new Fail(`A's room link ${JSON.stringify(href)} is not an absolute index.html?join=ROOM&signal=${signal}&trace`);
+      }
+      const waiting = await waitForStatus(A, 5000, text => /waiting for your friend/i.test(text), '"waiting for your friend to open the link"');
+      const ready = Date.now() - started;
+      roomLink = url.href + (link && !url.searchParams.has('test-link') ? extra : '');
+      const joined = Date.now();
+      B = await open(browsers[1], 'B', roomLink, trail);
+      const said = await Promise.all([A, B].map(entry => waitForStatus(entry, 15000, isPlaying, '"playing online..."')));
+      return `A's room link is ${url.pathname}${url.search} after ${seconds(ready)}, with A saying "${waiting}"; ` +
+             `both say "${said[0]}" / "${said[1]}" ${seconds(Date.now() - joined)} after B's page opens`;
+    });
+
+    await must('B starts the match', async () => {
+      const inMatch = entry => lastLine(entry.page).then(line => line?.MODE === 'GAME');
+      // The title takes keys only after its first pass; Space again until it has.
+      const started = await until(15000, async () => {
+        await tap(B.page, 'Space');
+        return until(1000, async () => await inMatch(A) && await inMatch(B), 50);
+      }, 0);
+      if (!started) throw new Fail(`no match after 15 s of Space on B: A's last trace line is in ${(await lastLine(A.page))?.MODE}, B's in ${(await lastLine(B.page))?.MODE}`);
+      return `Space on B: both traces reach a match pass`;
+    });
+
+    await step('own fighters', async () => {
+      // A presses player 2's key of a shared keyboard, B player 1's: online each moves its own.
+      const checks = [[A, 'KeyO', 1, 2], [B, 'KeyQ', 2, 1]];
+      for (const [entry, code, row, other] of checks) {
+        const lines = await holdUntilSeen(entry, code, row, 0);
+        const wrong = lines.find(line => line.KEY[other].some(held => held));
+        if (wrong) throw new Fail(`${entry.name} holding ${code} shows player ${other}'s keys held at pass ${wrong.pass}: ${JSON.stringify(wrong.KEY)}`);
+      }
+      return `A's O holds player 1's jump (KEY[1][0]) and B's Q player 2's (KEY[2][0]), the other player's keys untouched`;
+    });
+
+    const pace = {};
+    await must(`${SECONDS} s of random keys`, async () => {
+      const before = await Promise.all([A, B].map(entry => passCount(entry.page)));
+      const started = Date.now();
+      const presses = await Promise.all([A, B].map((entry, i) => pressRandomKeys(entry.page, SECONDS * 1000, random(SEED + i))));
+      const after = await Promise.all([A, B].map(entry => passCount(entry.page)));
+      const elapsed = (Date.now() - started) / 1000;
+      [pace.A, pace.B] = [0, 1].map(i => (after[i] - before[i]) / elapsed);
+      return `${presses[0]} presses on A, ${presses[1]} on B (seed ${SEED}), ` +
+             `now "${await netStatus(A.page)}" / "${await netStatus(B.page)}"`;
+    });
+
+    await step('pace', async () => {
+      const detail = `A ${pace.A.toFixed(1)}, B ${pace.B.toFixed(1)} passes/s during the keys`;
+      if (!(pace.A >= MIN_PACE && pace.B >= MIN_PACE)) throw new Fail(`too slow: ${detail}`);
+      return detail;
+    });
+
+    if (strangers) {
+      await step('strangers', async () => {
+        // A third player on A's used link is turned away, and a room nobody opened is not there.
+        const noRoom = roomLink.replace(/([?&]join=)[^&]*/, '$1daxo-no-such-room');
+        const [third, lost] = await Promise.all([open(browsers[0], 'C (A\'s link again)', roomLink, trail),
+                                                 open(browsers[0], 'D (no such room)', noRoom, trail)]);
+        const progress = text => !text || /^(starting|loading|connecting|waiting|playing online)/i.test(text);
+        const [refused, missing] = await Promise.all([
+          waitForStatus(third, 15000, text => !progress(text), 'a refusal'),
+          waitForStatus(lost, 15000, text => /room does not exist/i.test(text), '"this link\'s room does not exist"'),
+        ]);
+        await Promise.all([third, lost].map(entry => entry.context.close()));
+        const still = await Promise.all([A, B].map(entry => netStatus(entry.page)));
+        if (!still.every(isPlaying)) throw new Fail(`after the third player, A and B say ${JSON.stringify(still)}`);
+        return `a third page on A's link: "${refused}"; a link to no room: "${missing}"; A and B play on`;
+      });
+    }
+
+    await step('traces agree', async () => {
+      // Both sides have confirmed what they ran so far once neither is still guessing.
+      await sleep(1000);
+      traces = await Promise.all([A, B].map(entry => entry.page.evaluate(() => window.daxoTrace ?? [])));
+      let compared;
+      try {
+        compared = compareTraces(...traces);
+      } catch (error) {
+        if (!options.findings) throw error;
+        const dir = path.join(options.findings, name.replace(/[^a-z0-9]+/gi, '-'));
+        fs.mkdirSync(dir, {recursive: true});
+        traces.forEach((lines, i) => fs.writeFileSync(path.join(dir, `trace-${'AB'[i]}.jsonl`), lines.map(line => `${line}\n`).join('')));
+        error.message += `\n     both traces are in ${dir}`;
+        throw error;
+      }
+      const {first, last, shared} = compared;
+      return `${count(shared)} passes agree line for line (passes ${first}-${last}; A has ${count(traces[0].length)}, B ${count(traces[1].length)})`;
+    });
+
+    await step('both hit', async () => {
+      if (!traces) throw new Fail('no traces to read');
+      return hits(traces[0].length > traces[1].length ? traces[0] : traces[1]);
+    });
+
+    await step('A leaves', async () => {
+      const started = Date.now();
+      await A.page.close();  // as a player closes the tab: the page's unload handlers run
+      const left = await waitForStatus(B, 10000, text => /other player left/i.test(text), '"the other player left"');
+      const after = Date.now() - started;
+      // Alone, B may go back to the title, whose first pass waits most of a second.
+      const before = await passCount(B.page);
+      await sleep(2000);
+      const passes = await passCount(B.page) - before;
+      if (!(passes >= 20)) throw new Fail(`B says "${left}", but runs ${passes} passes in the next 2 s`);
+      return `B says "${left}" ${seconds(after)} after A's page closed, and plays on (${passes} passes in 2 s)`;
+    });
+
+    await step('loopback only', async () => {
+      const outside = trail.flatMap(entry => entry.outside.map(url => `${entry.name}: ${url}`));
+      if (outside.length) throw new Fail(`pages asked beyond loopback: ${outside.slice(0, 5).join(', ')}`);
+      const errors = trail.flatMap(entry => entry.errors.map(error => `${entry.name}: ${error}`));
+      if (errors.length) throw new Fail(`uncaught page errors: ${errors.slice(0, 5).join('; ')}`);
+      const withheld = [...new Set(trail.flatMap(entry => [...entry.iceServers]))];
+      return `${trail.length} pages asked only 127.0.0.1 and threw nothing` +
+             (withheld.length ? `; the ICE servers they named were withheld: ${withheld.join(', ')}` : '');
+    });
+  } catch (error) {
+    if (!(error instanceof Fail)) report.fail(`${name}: ${error.stack}`);
+  } finally {
+    if (report.failures > failures) {
+      for (const entry of trail) {
+        console.log(`     ${entry.name}'s console (${entry.log.length} lines${entry.log.length > 200 ? ', the last 200' : ''}):`);
+        for (const line of entry.log.slice(-200)) console.log(`       ${line}`);
+      }
+    }
+    await Promise.all(trail.map(entry => entry.context.close().catch(() => {})));
+  }
+}
+
+// ---- run ----
+
+const only = options.only ? new Set(options.only.split(',')) : null;
+for (const name of only ?? []) {
+  if (!CASES.some(c => c.name === name)) {
+    console.error(`no case named "${name}"; the cases: ${CASES.map(c => c.name).join(', ')}`);
+    process.exit(2);
+  }
+}
+
+if (options.findings) fs.rmSync(options.findings, {recursive: true, force: true});
+const report = {
+  failures: 0,
+  ok: line => console.log(`ok   ${line}`),
+  fail(line) {
+    ++this.failures;
+    console.log(`FAIL ${line}`);
+  },
+};
+const browsers = [];
+try {
+  browsers.push(...await Promise.all([launch(), launch()]));
+  for (const c of CASES) if (!only || only.has(c.name)) await runCase(c, browsers, report);
+} finally {
+  await Promise.all(browsers.map(browser => browser.close()));
+  site.close();
+  signaling.close();
+}
+if (report.failures) {
+  console.log(`Online play failed ${report.failures} check${report.failures > 1 ? 's' : ''} (seed ${SEED}; --seed ${SEED} presses the same keys).`);
+  process.exit(1);
+}
+console.log('Online play passed every check.');
+process.exit(0);

@@ -52,10 +52,12 @@ bool LossyLink::Receive(std::vector<uint8_t>& bytes, PeerAddress& from) {
   return below_->Receive(bytes, from);
 }
 
-void LossyLink::Release() {
+void LossyLink::ReleaseAll() { Release(true); }
+
+void LossyLink::Release(bool all) {
   const uint32_t now = clock_();
   for (auto it = held_.begin(); it != held_.end();) {
-    if (static_cast<int32_t>(now - it->due) >= 0) {
+    if (all || static_cast<int32_t>(now - it->due) >= 0) {
       below_->Send(it->to, it->bytes);
       it = held_.erase(it);
     } else {

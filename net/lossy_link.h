@@ -35,6 +35,9 @@ class LossyLink : public DatagramLink {
   bool Receive(std::vector<uint8_t>& bytes, PeerAddress& from) override;
   bool Ready() const override { return below_->Ready(); }
   std::string Failure() const override { return below_->Failure(); }
+  // Sends on at once everything held: the page is closing, and what it said last
+  // would still have arrived, late, over a slow network.
+  void ReleaseAll();
 
  private:
   struct Held {
@@ -43,7 +46,7 @@ class LossyLink : public DatagramLink {
     std::vector<uint8_t> bytes;
   };
   // Sends on what is due.
-  void Release();
+  void Release(bool all = false);
 
   std::shared_ptr<DatagramLink> below_;
   LinkTrouble trouble_;

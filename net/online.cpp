@@ -178,15 +178,16 @@ void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
   for (size_t i = 0; i < k.inputs.size(); ++i) sound &= rollback_->Remote(k.first + static_cast<int>(i), k.inputs[i]);
   if (!sound) ++figures_.dropped;
   if (k.ack > peer_ack_ && k.ack <= rollback_->local_known()) peer_ack_ = k.ack;
-  if (k.pass > remote_pass_) {
-    remote_pass_ = k.pass;
-    remote_pass_at_ = now;
-  }
+  // The other side's pass, from the least late of the last few datagrams.
+  remote_passes_.push_back({now, k.pass});
+  if (remote_passes_.size() > kTimingSamples) remote_passes_.pop_front();
   if (k.echo_age != kNoEcho) {
     const uint32_t trip = now - k.echo - k.echo_age;
     if (now - k.echo >= k.echo_age && trip < kLongestRoundTrip) {
       figures_.round_trips.push_back(trip);
       smoothed_trip_ = figures_.round_trips.size() == 1 ? trip : smoothed_trip_ * 0.9 + trip * 0.1;
+      recent_trips_.push_back(trip);
+      if (recent_trips_.size() > kTimingSamples) recent_trips_.pop_front();
     }
   }
   echo_ = k.stamp;
@@ -221,10 +222,16 @@ bool Online::MayBegin() {
 }
 
 uint32_t Online::ExtraWait(uint32_t now) const {
-  if (!playing() || remote_pass_ == 0) return 0;
-  const double theirs = remote_pass_ + ((now - remote_pass_at_) + smoothed_trip_ / 2) / kPassMs;
-  // Both sides guess the other's pass from a datagram a little old: a pass and a
-  // half of lead is a lead, less is the guess's own error.
+  if (!playing() || remote_passes_.empty()) return 0;
+  // Each datagram says the other side's pass as it left; it was on its way for half a
+  // round trip or more. The one that arrived least late, counted as on its way for
+  // half the shortest round trip, tells the other side's pass best: on a jittery link
+  // the latest datagram alone is often late, and each side would think the other
+  // behind and both would slow down.
+  double theirs = 0;
+  for (const auto& [at, pass] : remote_passes_) theirs = std::max(theirs, pass + (now - at) / kPassMs);
+  if (!recent_trips_.empty()) theirs += *std::min_element(recent_trips_.begin(), recent_trips_.end()) / 2.0 / kPassMs;
+  // A pass and a half of lead is a lead, less is the guess's own error.
   return rollback_->pass() - theirs > 1.5 ? 1 : 0;
 }
 

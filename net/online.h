@@ -3,6 +3,7 @@
 // rollback they drive, the desync check and the figures. Free of sockets and clocks:
 // datagrams go through a DatagramLink, and the caller says what time it is.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,9 +123,10 @@ class Online {
   std::set<std::string> refused_;  // addresses already told of, by key
   double smoothed_trip_ = 0;
   int peer_ack_ = 1;  // the other side knows this side's keys up to here
-  int remote_pass_ = 0;
+  static constexpr size_t kTimingSamples = 32;  // about half a second of datagrams
+  std::deque<std::pair<uint32_t, int>> remote_passes_;  // when each arrived, and the pass it said
+  std::deque<uint32_t> recent_trips_;
   int begun_ = 0;  // the last pass begun
-  uint32_t remote_pass_at_ = 0;
   uint32_t echo_ = 0, echo_at_ = 0;  // the last stamp received, and when
   bool have_echo_ = false;
   int reported_ = 1;  // confirmed passes told so far (the first needs no keys)

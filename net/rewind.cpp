@@ -179,20 +179,30 @@ void Rewind::PutSoundRight(int from, int to, const std::vector<PassCalls>& befor
 }
 
 void Rewind::PutMusicRight() {
+  // These are not the game's calls: they go to the device without being noted for
+  // any pass, as the other side's trace has none of them.
+  const auto execute = [this](const std::string& command) {
+    Track(command, sys_.ExecuteMusicCommand(command) ? 0 : 1);
+  };
+  const auto send = [this](const std::string& command) {
+    const uint32_t result = sys_.SendMusicCommand(command, nullptr, 0);
+    Track(command, result);
+    return result;
+  };
   GameState& s = game_->state;
   const std::string wanted = s.BGMON ? s.BGMFILE.padded() : std::string();
   if (wanted == open_piece_) return;
   if (!open_piece_.empty()) {
-    ExecuteMusicCommand("stop bgm");
-    ExecuteMusicCommand("close bgm");
+    execute("stop bgm");
+    execute("close bgm");
   }
   if (wanted.empty()) return;
-  if (SendMusicCommand("open " + wanted + kAlias, nullptr, 0) != 0) {
+  if (send("open " + wanted + kAlias) != 0) {
     s.BGMON = false;
     return;
   }
-  if (SendMusicCommand("play bgm notify", nullptr, 0) != 0) {
-    ExecuteMusicCommand("close bgm");
+  if (send("play bgm notify") != 0) {
+    execute("close bgm");
     s.BGMON = false;
   }
 }

@@ -117,8 +117,10 @@ std::string PageWords(const daxo::app::OnlineStatus& s) {
   return {};
 }
 
-// The online match's layer, for the page to tell when it is closed.
+// The online match's layer, for the page to tell when it is closed, and its troubled
+// link when the address asked for one.
 daxo::app::OnlineSession* online_layer = nullptr;
+daxo::net::LossyLink* troubled_link = nullptr;
 
 // An online match: its link through the page's channels (troubled on purpose when the
 // address asks), the recording kept by the page, and the trace when asked for.
@@ -137,9 +139,13 @@ class PageOnlineFiles : public daxo::app::RunFiles {
     plan.delay = online_.delay;
     plan.keep = daxo::web::KeepForDownload;
     plan.link = std::make_shared<daxo::web::PageLink>();
-    if (page_options.trouble)
-      plan.link = std::make_shared<daxo::net::LossyLink>(plan.link, *page_options.trouble, page_options.trouble_seed,
-                                                         [] { return static_cast<uint32_t>(emscripten_get_now()); });
+    if (page_options.trouble) {
+      auto troubled =
+          std::make_shared<daxo::net::LossyLink>(plan.link, *page_options.trouble, page_options.trouble_seed,
+                                                 [] { return static_cast<uint32_t>(emscripten_get_now()); });
+      troubled_link = troubled.get();
+      plan.link = std::move(troubled);
+    }
     files.online = std::move(plan);
     auto made_layer = std::make_unique<daxo::app::OnlineSession>(system, std::move(files), made, PageWords);
     online_layer = made_layer.get();
@@ -186,6 +192,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int daxo_set_opponent(int left, int right) {
 // The page is being closed: the other page is told at once rather than after its wait.
 extern "C" EMSCRIPTEN_KEEPALIVE void daxo_leave_online() {
   if (online_layer) online_layer->Leave();
+  if (troubled_link) troubled_link->ReleaseAll();
 }
 
 int main(int argc, char** argv) {
@@ -213,5 +220,6 @@ int main(int argc, char** argv) {
   const int status = daxo::app::RunGame(args, program);
   layer = nullptr;  // gone with the run
   online_layer = nullptr;
+  troubled_link = nullptr;
   return status;
 }

@@ -18,6 +18,7 @@ extern "C" {
 void daxo_present(const uint8_t* rgba, int width, int height);
 void daxo_set_cursor(int visible);
 int daxo_play_effect(const char* name);
+void daxo_stop_effect();
 int daxo_music(int op, const char* name);
 void daxo_pass_done(int pass, const char* mode, int paused);
 int daxo_page_hidden();
@@ -201,6 +202,8 @@ bool WebPlatform::PlaySoundFile(const std::string& name, uint32_t) {
   if (start == std::string::npos) return false;
   return daxo_play_effect(name.substr(start).c_str()) != 0;
 }
+
+void WebPlatform::StopSound() { daxo_stop_effect(); }
 
 uint32_t WebPlatform::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   return music_.SendCommand(command, answer, answer_size);

@@ -51,6 +51,7 @@ class WebPlatform : public Platform {
   int32_t ChangeDisplayMode(const DisplaySettings&, uint32_t) override { return 0; }
   int32_t ShowMouseCursor(bool show) override;
   bool PlaySoundFile(const std::string& name, uint32_t flags) override;
+  void StopSound() override;
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }

@@ -23,6 +23,11 @@ mergeInto(LibraryManager.library, {
     return play ? (play(UTF8ToString(name)) ? 1 : 0) : 0;
   },
 
+  daxo_stop_effect: function() {
+    const stop = Module['daxoStopEffect'];
+    if (stop) stop();
+  },
+
   daxo_music: function(op, name) {
     const music = Module['daxoMusic'];
     return music ? music(op, name ? UTF8ToString(name) : "") : 0;

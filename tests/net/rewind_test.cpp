@@ -116,6 +116,9 @@ TEST(Rewind, LeavesTheMusicDeviceOnTheCorrectedPastsPiece) {
     // From here on the frame loop finds the piece playing, and leaves it be.
     s.Run(11, 12, {});
     EXPECT_EQ(s.sys.TakeMci(), std::vector<std::string>(4, "status bgm mode"));
+    // The correction was the device's, not the game's: no pass's trace has it, as the
+    // other side's has none.
+    EXPECT_EQ(s.rewind.CallsOf(11).mci, std::vector<std::string>(2, "status bgm mode"));
   }
 }
 

@@ -29,6 +29,9 @@ struct OnlinePlan {
   uint16_t port = 0;  // the host's
   PeerAddress to_host;  // the joiner's
   int delay = 2;
+  // The platform's wait ends when a datagram arrives (the page's does): the wait need
+  // not look for them every few milliseconds.
+  bool arrivals_wake = false;
   // Keeps a file for a bug report (a desync's state) and says where, or why not.
   std::function<std::string(const std::string& name, const std::string& text)> keep;
 };

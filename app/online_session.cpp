@@ -108,8 +108,10 @@ void OnlineSession::WaitMessage(uint32_t timeout_ms) {
 
 uint32_t OnlineSession::LookEvery() const {
   // In a match datagrams must be read soon after they come; before it, a player
-  // waiting for a friend should cost the computer next to nothing.
-  return online_ && online_->playing() ? 4 : 20;
+  // waiting for a friend should cost the computer next to nothing. A wait that an
+  // arrival ends looks only to send what is due.
+  if (!online_ || !online_->playing()) return 20;
+  return plan_.arrivals_wake ? net::Online::kKeepAliveEvery : 4;
 }
 
 void OnlineSession::AfterPass(Game& game) {

@@ -138,6 +138,7 @@ class PageOnlineFiles : public daxo::app::RunFiles {
     plan.to_host = {online_.join, "the page " + online_.join};
     plan.delay = online_.delay;
     plan.keep = daxo::web::KeepForDownload;
+    plan.arrivals_wake = true;
     plan.link = std::make_shared<daxo::web::PageLink>();
     if (page_options.trouble) {
       auto troubled =

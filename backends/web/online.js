@@ -91,6 +91,8 @@
     };
     channel.onmessage = e => {
       if (inbox.length < kInboxLimit && e.data instanceof ArrayBuffer) inbox.push({from: id, bytes: new Uint8Array(e.data)});
+      // The game's wait ends for it, to read it at once.
+      if (Module.daxoWake) Module.daxoWake();
     };
     channel.onclose = () => {
       if (channels.get(id) === channel) channels.delete(id);
@@ -134,7 +136,13 @@
       }
       const a = document.getElementById('room-link');
       a.href = link.href;
-      a.textContent = link.href;
+      // The relay's password travels in the link, as the friend's page needs it, but
+      // is not shown on the screen (which may be streamed or shared).
+      const shown = new URL(link.href);
+      if (shown.searchParams.has('turn')) {
+        shown.searchParams.set('turn', shown.searchParams.get('turn').replace(/^(turns?):[^@]*@/, '$1:…@'));
+      }
+      a.textContent = decodeURIComponent(shown.href);
       document.getElementById('online-room').hidden = false;
       ready = true;
     });

@@ -22,6 +22,7 @@ void daxo_stop_effect();
 int daxo_music(int op, const char* name);
 void daxo_pass_done(int pass, const char* mode, int paused);
 int daxo_page_hidden();
+void daxo_wait(uint32_t ms);
 void daxo_game_ended(int status, const char* message);
 void daxo_opponent(const char* sides);
 void daxo_winner(int winner);
@@ -158,7 +159,7 @@ void WebPlatform::WaitMessage(uint32_t timeout_ms) {
   // Key events arrive only while the browser has its turn, so the wait always
   // yields. A key does not cut it short: it is seen at the end of the wait, which
   // in a match is one frame.
-  emscripten_sleep(timeout_ms);
+  daxo_wait(timeout_ms);
   // A hidden page pauses the game. The frame wait measures from the end of the last
   // pass, so coming back runs one pass at once and then keeps time: no burst of
   // frames to catch up.

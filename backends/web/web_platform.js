@@ -23,6 +23,23 @@ mergeInto(LibraryManager.library, {
     return play ? (play(UTF8ToString(name)) ? 1 : 0) : 0;
   },
 
+  // Sleeps for `ms`, or until Module.daxoWake() is called: online, a datagram that
+  // arrives ends the wait, so the game need not look for one every few milliseconds.
+  daxo_wait__deps: ['$Asyncify', '$callUserCallback'],
+  daxo_wait: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      let timer = null;
+      const wake = () => {
+        if (Module['daxoWake'] !== wake) return;
+        Module['daxoWake'] = null;
+        clearTimeout(timer);
+        callUserCallback(wakeUp);
+      };
+      Module['daxoWake'] = wake;
+      timer = setTimeout(wake, ms);
+    });
+  },
+
   daxo_stop_effect: function() {
     const stop = Module['daxoStopEffect'];
     if (stop) stop();

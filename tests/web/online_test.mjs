@@ -46,10 +46,10 @@ if (links.length) {
 const SECONDS = Number(options.seconds);
 const SEED = Number(options.seed ?? Math.floor(Math.random() * 1e9));
 const FIGHTER_KEYS = ['KeyQ', 'KeyS', 'KeyA', 'KeyZ', 'KeyO', 'KeyJ', 'KeyK', 'KeyM'];
-// A third of the game's 60 passes a second: two pages busy with missiles and sound
-// run below 50 even playing locally once the machine is loaded, while a side that
-// waits for each of the other's datagrams falls lower still.
-const MIN_PACE = 20;
+// Match passes a second: the game's pace is 60; a page that waits for the other's
+// every datagram falls far below. Only match frames count, as the result and the
+// title run slower by the game's own rules.
+const MIN_PACE = 50;
 
 const CASES = [
   {name: 'plain', strangers: true},
@@ -141,6 +141,40 @@ function withholdIceServers() {
   window.RTCPeerConnection = window.webkitRTCPeerConnection = Confined;
 }
 
+// Notes when each pass ends and in which mode, for the pace of match frames.
+function timePasses() {
+  window.daxoTestPasses = [];
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: value => {
+      const done = value?.daxoPassDone;
+      if (done && !done.timed) {
+        value.daxoPassDone = (pass, mode, paused) => {
+          window.daxoTestPasses.push([performance.now(), mode]);
+          done(pass, mode, paused);
+        };
+        value.daxoPassDone.timed = true;
+      }
+      module = value;
+    },
+  });
+}
+
+// Match passes a second among the passes noted from index `from` on: the time between
+// two passes counts when both were match frames.
+const matchPace = (page, from) => page.evaluate(from => {
+  const passes = window.daxoTestPasses.slice(from);
+  let count = 0, ms = 0;
+  for (let i = 1; i < passes.length; ++i) {
+    if (passes[i][1] !== 'GAME' || passes[i - 1][1] !== 'GAME') continue;
+    ++count;
+    ms += passes[i][0] - passes[i - 1][0];
+  }
+  return ms > 0 ? count / (ms / 1000) : 0;
+}, from);
+
 // A page in a context of its own; what it logs is kept for a failure's report, and
 // anything it asks of a host other than loopback is noted.
 async function open(browser, name, url, trail) {
@@ -150,6 +184,7 @@ async function open(browser, name, url, trail) {
   trail.push(entry);
   await page.exposeFunction('daxoTestIceServers', urls => urls.forEach(url => entry.iceServers.add(url)));
   await page.evaluateOnNewDocument(withholdIceServers);
+  await page.evaluateOnNewDocument(timePasses);
   page.on('console', message => entry.log.push(`${message.type()}: ${message.text()}`));
   page.on('pageerror', error => {
     entry.errors.push(error.message);
@@ -331,18 +366,15 @@ async function runCase({name, link, strangers}, browsers, report) {
 
     const pace = {};
     await must(`${SECONDS} s of random keys`, async () => {
-      const before = await Promise.all([A, B].map(entry => passCount(entry.page)));
-      const started = Date.now();
+      const from = await Promise.all([A, B].map(entry => entry.page.evaluate(() => window.daxoTestPasses.length)));
       const presses = await Promise.all([A, B].map((entry, i) => pressRandomKeys(entry.page, SECONDS * 1000, random(SEED + i))));
-      const after = await Promise.all([A, B].map(entry => passCount(entry.page)));
-      const elapsed = (Date.now() - started) / 1000;
-      [pace.A, pace.B] = [0, 1].map(i => (after[i] - before[i]) / elapsed);
+      [pace.A, pace.B] = await Promise.all([A, B].map((entry, i) => matchPace(entry.page, from[i])));
       return `${presses[0]} presses on A, ${presses[1]} on B (seed ${SEED}), ` +
              `now "${await netStatus(A.page)}" / "${await netStatus(B.page)}"`;
     });
 
     await step('pace', async () => {
-      const detail = `A ${pace.A.toFixed(1)}, B ${pace.B.toFixed(1)} passes/s during the keys`;
+      const detail = `A ${pace.A.toFixed(1)}, B ${pace.B.toFixed(1)} match passes/s during the keys`;
       if (!(pace.A >= MIN_PACE && pace.B >= MIN_PACE)) throw new Fail(`too slow: ${detail}`);
       return detail;
     });

@@ -238,8 +238,8 @@ void OnlineSession::ProcessMessages(WindowEvents& events) {
     case net::Online::State::kLost:
     case net::Online::State::kDesync:
       if (online_->desync()) KeepDesyncState();
-      ShowStatus(now);
       PlayAlone();
+      ShowStatus(now);  // after the recording has its last online lines: the page offers it now
       return;
     case net::Online::State::kWaiting:
     case net::Online::State::kConnecting:

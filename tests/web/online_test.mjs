@@ -13,6 +13,7 @@
 //        [--chromium /usr/bin/chromium] [--seconds 20] [--seed N] [--only NAME,...] [--findings DIR]
 // Each check prints one line; a failed check exits non-zero. Traces that disagree are
 // written to the findings folder, when there is one.
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -30,6 +31,7 @@ const {values: options} = parseArgs({
     seed: {type: 'string'},
     only: {type: 'string'},
     findings: {type: 'string'},
+    replay: {type: 'string'},
   },
 });
 if (!options.site) {
@@ -336,7 +338,8 @@ async function runCase({name, link, strangers}, browsers, report) {
       const ready = Date.now() - started;
       roomLink = url.href + (link && !url.searchParams.has('test-link') ? extra : '');
       const joined = Date.now();
-      B = await open(browsers[1], 'B', roomLink, trail);
+      // B keeps its recording for download, as a player reporting a bug would.
+      B = await open(browsers[1], 'B', `${roomLink}&record`, trail);
       const said = await Promise.all([A, B].map(entry => waitForStatus(entry, 15000, isPlaying, '"playing online..."')));
       return `A's room link is ${url.pathname}${url.search} after ${seconds(ready)}, with A saying "${waiting}"; ` +
              `both say "${said[0]}" / "${said[1]}" ${seconds(Date.now() - joined)} after B's page opens`;
@@ -432,6 +435,33 @@ async function runCase({name, link, strangers}, browsers, report) {
       const passes = await passCount(B.page) - before;
       if (!(passes >= 20)) throw new Fail(`B says "${left}", but runs ${passes} passes in the next 2 s`);
       return `B says "${left}" ${seconds(after)} after A's page closed, and plays on (${passes} passes in 2 s)`;
+    });
+
+    await step("B's recording", async () => {
+      const text = await until(3000, () => B.page.evaluate(async () => {
+        const a = document.querySelector('.downloads a[download="daxo-online-recording.txt"]');
+        return a ? (await fetch(a.href)).text() : null;
+      }), 100);
+      if (!text) throw new Fail('B offers no recording for download once the match is over');
+      if (!text.startsWith('# DAXO ') || !text.includes('joined and played player 2')) {
+        throw new Fail(`B's recording does not start as a recording of the joiner: ${JSON.stringify(text.slice(0, 160))}`);
+      }
+      const end = Number(/# the online match ended after pass (\d+)/.exec(text)?.[1]);
+      if (!end) throw new Fail("B's recording does not say where the online match ended");
+      if (!options.replay) return `offered for download, the match to pass ${end} (no --replay to replay it)`;
+      // The recording replays to the page's own trace, state for state (the devices'
+      // calls differ with their answers, as for the desktop's recordings).
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'daxo-online-')), 'B.txt');
+      fs.writeFileSync(file, text);
+      const states = line => line.replace(/,"wav":.*}$/, '}');
+      const replayed = execFileSync(options.replay, ['--passes', String(end), file], {encoding: 'utf8', maxBuffer: 64 << 20})
+          .split('\n').filter(line => line).map(states);
+      const seen = (await B.page.evaluate(() => window.daxoTrace)).slice(0, end).map(states);
+      const at = seen.findIndex((line, i) => line !== replayed[i]);
+      if (replayed.length !== end || seen.length !== end || at >= 0) {
+        throw new Fail(`daxo-replay of B's recording differs from B's trace at pass ${at + 1}:\n     replay: ${replayed[at]}\n     B:      ${seen[at]}`);
+      }
+      return `offered for download; daxo-replay of it goes through B's states for all ${count(end)} passes of the match`;
     });
 
     await step('loopback only', async () => {

@@ -7,10 +7,12 @@ namespace daxo {
 std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args, std::string& error) {
   PageOptions options;
   std::string cpu, level, online, trouble;  // empty: not given (a given one is never empty)
+  bool wrong_hashes = false;
   for (size_t i = 0; i < args.size(); i += 2) {
     const std::string& name = args[i];
     if (name != "--play" && name != "--pause-at" && name != "--cpu" && name != "--level" && name != "--seed" &&
-        name != "--online" && name != "--room" && name != "--trace" && name != "--test-link") {
+        name != "--online" && name != "--room" && name != "--trace" && name != "--test-link" &&
+        name != "--test-desync") {
       error = "unknown option \"" + name + "\"";
       return std::nullopt;
     }
@@ -33,6 +35,8 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
       options.trace = value == "yes";
     } else if (name == "--test-link") {
       trouble = value;
+    } else if (name == "--test-desync") {
+      wrong_hashes = value == "yes";
     } else if (name == "--seed") {
       if (!opponent::ParseSeed(value, options.computer.seed, error)) {
         error = "seed: " + error;
@@ -63,8 +67,8 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (online.empty()) {
-    if (!options.room.empty() || options.trace || !trouble.empty()) {
-      error = "join, trace and test-link go with an online match";
+    if (!options.room.empty() || options.trace || !trouble.empty() || wrong_hashes) {
+      error = "join, trace, test-link and test-desync go with an online match";
       return std::nullopt;
     }
     return options;
@@ -85,6 +89,10 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
   if (!trouble.empty()) {
     options.trouble = net::ReadLinkTrouble(trouble, options.trouble_seed, error);
     if (!options.trouble) return std::nullopt;
+  }
+  if (wrong_hashes) {
+    if (!options.trouble) options.trouble.emplace();
+    options.trouble->wrong_hashes = true;
   }
   return options;
 }

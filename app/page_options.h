@@ -19,15 +19,15 @@ struct PageOptions {
   enum class Online { kNone, kHost, kJoin } online = Online::kNone;
   std::string room;  // the host's page, to join
   bool trace = false;  // the online match's trace lines go to the page
-  std::optional<net::LinkTrouble> trouble;  // loss and delay added to the page's channel
+  std::optional<net::LinkTrouble> trouble;  // loss, delay or wrong hashes added to the page's channel
   uint32_t trouble_seed = 0;
 };
 
 // Reads "--play FILE", "--pause-at N" (N >= 1), "--cpu SIDES" ("2", "1,2", "2:hard"),
 // "--level LEVEL" (the level of each side that names none), "--seed N", and for an
-// online match "--online host", or "--online join" with "--room ID", "--trace yes" and
-// "--test-link DELAY,JITTER,LOSS,SEED". On anything else, nullopt with a message in
-// `error` that the page shows the player.
+// online match "--online host", or "--online join" with "--room ID", "--trace yes",
+// "--test-link DELAY,JITTER,LOSS,SEED" and "--test-desync yes". On anything else,
+// nullopt with a message in `error` that the page shows the player.
 std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace daxo

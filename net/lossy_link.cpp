@@ -1,6 +1,9 @@
 #include "net/lossy_link.h"
 
 #include <charconv>
+#include <variant>
+
+#include "net/protocol.h"
 
 namespace daxo::net {
 namespace {
@@ -42,7 +45,15 @@ bool LossyLink::Send(const PeerAddress& to, std::span<const uint8_t> bytes) {
   if (std::uniform_real_distribution<double>(0, 1)(random_) < trouble_.loss) return true;  // lost on the way
   std::uniform_int_distribution<uint32_t> late(trouble_.delay_ms - trouble_.jitter_ms,
                                                trouble_.delay_ms + trouble_.jitter_ms);
-  held_.push_back({clock_() + late(random_), to, {bytes.begin(), bytes.end()}});
+  std::vector<uint8_t> sent(bytes.begin(), bytes.end());
+  if (trouble_.wrong_hashes) {
+    std::optional<Message> m = Decode(sent);
+    if (auto* keys = m ? std::get_if<Keys>(&*m) : nullptr; keys && keys->hash_pass > 0) {
+      keys->hash = ~keys->hash;
+      sent = Encode(*m);
+    }
+  }
+  held_.push_back({clock_() + late(random_), to, std::move(sent)});
   Release();
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A link that loses, delays and reorders datagrams on purpose, from a seed, on top of
 // a real one: for trying a match over a bad network on a good one (the page's
-// test-link option). Each side troubles what it sends, so each way is troubled once.
+// test-link option), or with a side out of step (test-desync). Each side troubles
+// what it sends, so each way is troubled once.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +20,9 @@ struct LinkTrouble {
   uint32_t delay_ms = 0;  // each datagram is held this long
   uint32_t jitter_ms = 0;  // give or take up to this much, which also reorders
   double loss = 0;  // the share lost
+  // The state hashes sent are wrong, as from a side out of step: the other side
+  // finds the match out of step (for trying what a player then sees).
+  bool wrong_hashes = false;
   bool operator==(const LinkTrouble&) const = default;
 };
 

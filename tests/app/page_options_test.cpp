@@ -49,6 +49,9 @@ TEST(PageOptions, TheComputersSidesAndLevel) {
   EXPECT_TRUE(joiner->trace);
   EXPECT_EQ(joiner->trouble, (net::LinkTrouble{30, 30, 0.1}));
   EXPECT_EQ(joiner->trouble_seed, 7u);
+  const auto liar = ParsePageOptions({"--online", "join", "--room", "r1", "--test-desync", "yes"}, error);
+  ASSERT_TRUE(liar && liar->trouble) << error;
+  EXPECT_EQ(*liar->trouble, (net::LinkTrouble{0, 0, 0, true}));
   const auto host = ParsePageOptions({"--online", "host"}, error);
   ASSERT_TRUE(host) << error;
   EXPECT_EQ(host->online, PageOptions::Online::kHost);
@@ -85,8 +88,9 @@ TEST(PageOptions, MistakesAreRefusedWithAMessage) {
       {{"--online", "guest"}, "online must be host or join, not \"guest\""},
       {{"--online", "join"}, "a join names the room to join, and only a join does"},
       {{"--online", "host", "--room", "r1"}, "a join names the room to join, and only a join does"},
-      {{"--room", "r1"}, "join, trace and test-link go with an online match"},
-      {{"--test-link", "30,30,10,7"}, "join, trace and test-link go with an online match"},
+      {{"--room", "r1"}, "join, trace, test-link and test-desync go with an online match"},
+      {{"--test-link", "30,30,10,7"}, "join, trace, test-link and test-desync go with an online match"},
+      {{"--test-desync", "yes"}, "join, trace, test-link and test-desync go with an online match"},
       {{"--online", "host", "--cpu", "2"}, "play, pause-at and cpu cannot be used in an online match"},
       {{"--online", "host", "--test-link", "30,30"},
        "test-link must be DELAY,JITTER,LOSS,SEED: milliseconds up to 10000 with JITTER at most DELAY, a percentage "

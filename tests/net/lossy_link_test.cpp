@@ -5,6 +5,7 @@
 #include <map>
 
 #include "net/lossy_link.h"
+#include "net/protocol.h"
 
 namespace daxo::net {
 namespace {
@@ -71,6 +72,26 @@ TEST(LossyLink, LosesAShareHoldsEachWithinItsTimeAndReorders) {
   }
   EXPECT_NEAR(arrived, kSent * 0.9, kSent * 0.03);
   EXPECT_GT(overtaken, kSent / 10);
+}
+
+TEST(LossyLink, WrongHashesChangeOnlyAKeysDatagramsHash) {
+  uint32_t now = 0;
+  auto below = std::make_shared<Recorder>(now);
+  LossyLink link(below, LinkTrouble{0, 0, 0, true}, 1, [&now] { return now; });
+  Keys hashed;
+  hashed.session = 5;
+  hashed.pass = hashed.hash_pass = 30;
+  hashed.hash = 0x1234;
+  Keys plain = hashed;
+  plain.hash_pass = 0;
+  plain.hash = 0;
+  for (const Message& m : {Message{hashed}, Message{plain}, Message{Bye{5}}}) link.Send({"a", "a"}, Encode(m));
+  ASSERT_EQ(below->sent.size(), 3u);
+  Keys wrong = hashed;
+  wrong.hash = ~hashed.hash;
+  EXPECT_EQ(below->sent[0].bytes, Encode(wrong));
+  EXPECT_EQ(below->sent[1].bytes, Encode(plain));
+  EXPECT_EQ(below->sent[2].bytes, Encode(Bye{5}));
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ const MIN_PACE = 50;
 const CASES = [
   {name: 'plain', strangers: true},
   {name: 'lossy link', link: `30,30,10,${SEED}`},
+  {name: 'desync', desync: true},
 ];
 
 class Fail extends Error {}
@@ -304,7 +305,7 @@ function hits(lines) {
 
 // ---- a case ----
 
-async function runCase({name, link, strangers}, browsers, report) {
+async function runCase({name, link, strangers, desync}, browsers, report) {
   const trail = [];
   const extra = link ? `&test-link=${link}` : '';
   const step = async (check, body) => {
@@ -339,11 +340,36 @@ async function runCase({name, link, strangers}, browsers, report) {
       roomLink = url.href + (link && !url.searchParams.has('test-link') ? extra : '');
       const joined = Date.now();
       // B keeps its recording for download, as a player reporting a bug would.
-      B = await open(browsers[1], 'B', `${roomLink}&record`, trail);
-      const said = await Promise.all([A, B].map(entry => waitForStatus(entry, 15000, isPlaying, '"playing online..."')));
+      B = await open(browsers[1], 'B', `${roomLink}&record${desync ? '&test-desync' : ''}`, trail);
+      // Out of step, A stops playing at the first comparison of the two sides' states.
+      const playing = text => isPlaying(text) || (desync && /out of step/.test(text));
+      const said = await Promise.all([A, B].map(entry => waitForStatus(entry, 15000, playing, '"playing online..."')));
       return `A's room link is ${url.pathname}${url.search} after ${seconds(ready)}, with A saying "${waiting}"; ` +
              `both say "${said[0]}" / "${said[1]}" ${seconds(Date.now() - joined)} after B's page opens`;
     });
+
+    if (desync) {
+      // B's states are as A's, but the hashes it sends say otherwise.
+      await step('out of step', async () => {
+        const said = await waitForStatus(A, 10000, text => /out of step/.test(text), 'that the two are out of step');
+        const files = await until(3000, () => A.page.evaluate(async () => {
+          const links = [...document.querySelectorAll('#bar .downloads a')];
+          if (links.length < 2) return null;
+          return Promise.all(links.map(async a => [a.download, await (await fetch(a.href)).text()]));
+        }), 100);
+        if (!files) throw new Fail(`A says "${said}", but offers no state file and recording for download`);
+        const state = files.find(([file]) => /^desync-pass-\d+-player-1\.txt$/.test(file));
+        const recording = files.find(([file]) => file === 'daxo-online-recording.txt');
+        if (!state || !state[1].startsWith('# DAXO ') || !/\n\{"pass":\d+,"MODE"/.test(state[1])) {
+          throw new Fail(`A's state file is not a state line: ${JSON.stringify(files.map(([file]) => file))}`);
+        }
+        if (!recording || !recording[1].includes('hosted and played player 1')) {
+          throw new Fail("A's recording is not the host's recording");
+        }
+        return `A says "${said}" and offers ${state[0]} and ${recording[0]}`;
+      });
+      return;
+    }
 
     await must('B starts the match', async () => {
       const inMatch = entry => lastLine(entry.page).then(line => line?.MODE === 'GAME');

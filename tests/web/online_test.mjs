@@ -15,13 +15,14 @@
 // written to the findings folder, when there is one.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {parseArgs} from 'node:util';
 
 import {PeerServer} from 'peer';
 import puppeteer from 'puppeteer-core';
+
+import {count, serve, sleep, until} from './common.mjs';
 
 const {values: options} = parseArgs({
   options: {
@@ -61,20 +62,7 @@ const CASES = [
 
 class Fail extends Error {}
 
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-const count = n => n.toLocaleString('en-US');
 const seconds = ms => `${(ms / 1000).toFixed(1)} s`;
-
-// Polls probe until it answers truthy; null after timeoutMs.
-async function until(timeoutMs, probe, everyMs = 50) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const answer = await probe();
-    if (answer) return answer;
-    if (Date.now() > end) return null;
-    await sleep(everyMs);
-  }
-}
 
 // A small seeded generator (mulberry32), so a run's keys can be pressed again.
 function random(seed) {
@@ -89,32 +77,7 @@ function random(seed) {
 
 // ---- the servers: the site and the signaling, both on loopback ----
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.wav': 'audio/wav', '.mp3': 'audio/mpeg', '.png': 'image/png', '.json': 'application/json',
-};
-
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(dir, path.normalize(pathname.slice(1) || 'index.html'));
-    if (!file.startsWith(dir + path.sep) || !fs.statSync(file, {throwIfNoEntry: false})?.isFile()) {
-      response.writeHead(404, {'content-type': 'text/plain'});
-      response.end('not found\n');
-      return;
-    }
-    const body = fs.readFileSync(file);
-    response.writeHead(200, {
-      'content-type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
-      'content-length': body.length,
-      'cache-control': 'no-cache',
-    });
-    response.end(request.method === 'HEAD' ? undefined : body);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const site = await serve(path.resolve(options.site));
+const site = await serve({'/': path.resolve(options.site)});
 const base = `http://127.0.0.1:${site.address().port}/`;
 const signaling = await new Promise(resolve => PeerServer({host: '127.0.0.1', port: 0, path: '/daxo'}, resolve));
 const signal = `http://127.0.0.1:${signaling.address().port}/daxo`;

@@ -10,13 +10,13 @@
 // page's frame, daxo-replay's and a diff go to the findings folder.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {parseArgs} from 'node:util';
 
 import puppeteer from 'puppeteer-core';
 
+import {count, serve, sleep, until} from './common.mjs';
 import {decodePng, encodePng} from './png.mjs';
 
 const WIDTH = 640, HEIGHT = 480;
@@ -39,19 +39,6 @@ for (const name of ['site', 'replay', 'findings']) {
 
 class Fail extends Error {}
 
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-const count = n => n.toLocaleString('en-US');
-
-// Polls probe until it answers truthy; null after timeoutMs.
-async function until(timeoutMs, probe, everyMs = 50) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const answer = await probe();
-    if (answer) return answer;
-    if (Date.now() > end) return null;
-    await sleep(everyMs);
-  }
-}
 
 // ---- daxo-replay: the reference for every frame ----
 
@@ -146,39 +133,6 @@ function keepFindings(check, pageFrame, replayFrame, result, mask = null) {
   fs.writeFileSync(path.join(dir, 'diff.png'), encodePng(WIDTH, HEIGHT, diff));
   fs.writeFileSync(path.join(dir, 'diff.txt'), `${describe(result)}\n`);
   return dir;
-}
-
-// ---- the site, served as a web server would ----
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.wav': 'audio/wav', '.ogg': 'audio/ogg', '.opus': 'audio/ogg', '.mp3': 'audio/mpeg', '.m4a': 'audio/mp4',
-  '.png': 'image/png', '.ico': 'image/x-icon', '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
-  '.webmanifest': 'application/manifest+json',
-};
-
-// routes: URL prefix -> folder. The recordings come from a folder of their own.
-function serve(routes) {
-  const ordered = Object.entries(routes).sort(([a], [b]) => b.length - a.length);
-  const server = http.createServer((request, response) => {
-    const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    for (const [prefix, dir] of ordered) {
-      if (!pathname.startsWith(prefix)) continue;
-      const file = path.join(dir, path.normalize(pathname.slice(prefix.length) || 'index.html'));
-      if (!file.startsWith(dir + path.sep) || !fs.statSync(file, {throwIfNoEntry: false})?.isFile()) break;
-      const body = fs.readFileSync(file);
-      response.writeHead(200, {
-        'content-type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
-        'content-length': body.length,
-        'cache-control': 'no-cache',
-      });
-      response.end(request.method === 'HEAD' ? undefined : body);
-      return;
-    }
-    response.writeHead(404, {'content-type': 'text/plain'});
-    response.end('not found\n');
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---- the page ----

@@ -124,7 +124,12 @@ wait_end "$LONELY_PID" $((15 - (SECONDS - LONELY_START) > 1 ? 15 - (SECONDS - LO
 grep -q "^daxo: no answer from 127.0.0.1:$LONELY_PORT in 10 s: check the address, and that the host has forwarded its UDP port" \
   "$WORK/daxo-lonely.log" || fail "a join with no answer said: $(cat "$WORK/daxo-lonely.log")"
 
-rollbacks=$(sed -n 's/^daxo: online: \([0-9]*\) rollbacks.*/\1/p' "$HOST_LOG")
-[[ ${rollbacks:-0} -gt 0 ]] || fail "the host never rolled back: $(grep '^daxo: online' "$HOST_LOG")"
+# With no input delay one side or the other runs on guesses: whichever is a little
+# ahead rolls back, and the traces above agree all the same.
+rollbacks() { sed -n 's/^daxo: online: \([0-9]*\) rollbacks.*/\1/p' "$1"; }
+host_rollbacks=$(rollbacks "$HOST_LOG")
+join_rollbacks=$(rollbacks "$WORK/daxo-join.log")
+((${host_rollbacks:-0} + ${join_rollbacks:-0} > 0)) ||
+  fail "neither side rolled back: $(grep '^daxo: online' "$HOST_LOG" "$WORK/daxo-join.log")"
 echo "online test passed: port $PORT, $host_passes passes on the host"
 grep '^daxo: online' "$HOST_LOG"

@@ -54,7 +54,7 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
   const std::optional<opponent::Level> default_level =
       level.empty() ? opponent::Level::kNormal : opponent::ReadLevel(level);
   if (!default_level) {
-    error = "level must be easy, normal or hard, not \"" + level + "\"";
+    error = "level must be easy, normal, hard, expert or adaptive, not \"" + level + "\"";
     return std::nullopt;
   }
   if (!level.empty() && cpu.empty()) {
@@ -62,7 +62,7 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (!cpu.empty() && !opponent::ParseSides(cpu, options.computer, error, *default_level)) {
-    error = "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal or :hard), not \"" +
+    error = "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal, :hard, :expert or :adaptive), not \"" +
             cpu + "\"";
     return std::nullopt;
   }

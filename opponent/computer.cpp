@@ -17,7 +17,7 @@ constexpr Judgement kHard{4, 0.02, 0.02, 1.00};
 // How fast the reading of the opponent's launches follows what it does lately.
 constexpr double kFireMemory = 0.05;
 
-constexpr std::string_view kSidesForm = "expected SIDE[:LEVEL],... with SIDE 1 or 2 and LEVEL easy, normal or hard";
+constexpr std::string_view kSidesForm = "expected SIDE[:LEVEL],... with SIDE 1 or 2 and LEVEL easy, normal, hard, expert or adaptive";
 
 // Each side's random source differs, even from one seed.
 uint64_t SideSeed(uint64_t seed, int p) { return seed ^ (0x9E3779B97F4A7C15ull * static_cast<uint64_t>(p)); }
@@ -28,7 +28,9 @@ const Judgement& JudgementOf(Level level) {
   switch (level) {
     case Level::kEasy: return kEasy;
     case Level::kHard: return kHard;
-    case Level::kNormal: break;
+    case Level::kExpert: return kHard;
+    case Level::kNormal:
+    case Level::kAdaptive: break;
   }
   return kNormal;
 }
@@ -37,13 +39,15 @@ std::string_view NameOf(Level level) {
   switch (level) {
     case Level::kEasy: return "easy";
     case Level::kHard: return "hard";
+    case Level::kExpert: return "expert";
+    case Level::kAdaptive: return "adaptive";
     case Level::kNormal: break;
   }
   return "normal";
 }
 
 std::optional<Level> ReadLevel(std::string_view name) {
-  for (Level level : {Level::kEasy, Level::kNormal, Level::kHard})
+  for (Level level : kLevels)
     if (NameOf(level) == name) return level;
   return std::nullopt;
 }

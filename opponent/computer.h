@@ -15,11 +15,13 @@
 
 namespace daxo::opponent {
 
-enum class Level { kEasy, kNormal, kHard };
+enum class Level { kEasy, kNormal, kHard, kExpert, kAdaptive };
+// Every level, weakest first; adaptive last, as it moves among the others.
+constexpr Level kLevels[] = {Level::kEasy, Level::kNormal, Level::kHard, Level::kExpert, Level::kAdaptive};
 
 const Judgement& JudgementOf(Level level);
 std::string_view NameOf(Level level);
-// The level named "easy", "normal" or "hard"; none for anything else.
+// The level named "easy", "normal", "hard", "expert" or "adaptive"; none for anything else.
 std::optional<Level> ReadLevel(std::string_view name);
 
 // Which fighters the computer plays, how well, and its random source's seed.

@@ -64,7 +64,7 @@ TEST(PageOptions, TheComputersSidesAndLevel) {
 
 TEST(PageOptions, MistakesAreRefusedWithAMessage) {
   const std::string not_sides =
-      "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal or :hard), not ";
+      "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal, :hard, :expert or :adaptive), not ";
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -79,10 +79,10 @@ TEST(PageOptions, MistakesAreRefusedWithAMessage) {
       {{"--cpu", "3"}, not_sides + "\"3\""},
       {{"--cpu", "0,2"}, not_sides + "\"0,2\""},
       {{"--cpu", "2,2"}, not_sides + "\"2,2\""},
-      {{"--cpu", "2:expert"}, not_sides + "\"2:expert\""},
+      {{"--cpu", "2:master"}, not_sides + "\"2:master\""},
       {{"--cpu", "2,"}, not_sides + "\"2,\""},
       {{"--cpu", ""}, "--cpu needs a value"},
-      {{"--cpu", "2", "--level", "Hard"}, "level must be easy, normal or hard, not \"Hard\""},
+      {{"--cpu", "2", "--level", "Hard"}, "level must be easy, normal, hard, expert or adaptive, not \"Hard\""},
       {{"--level", "hard"}, "level goes with cpu, as in cpu=2&level=hard"},
       {{"--cpu", "2", "--seed", "-1"}, "seed: expected a whole number from 0 to 18446744073709551615, not \"-1\""},
       {{"--online", "guest"}, "online must be host or join, not \"guest\""},

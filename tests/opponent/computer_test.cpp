@@ -32,7 +32,7 @@ TEST(ComputerTest, ReadsSidesAndSeeds) {
     EXPECT_EQ(c.one, o.side[0]) << c.text;
     EXPECT_EQ(c.two, o.side[1]) << c.text;
   }
-  for (const char* bad : {"", "3", "0:hard", "2:expert", "2:", "1,", ",2", "2,2", "1:easy,1:hard", "two", "2 "}) {
+  for (const char* bad : {"", "3", "0:hard", "2:", "1,", ",2", "2,2", "1:easy,1:hard", "two", "2 "}) {
     ComputerOptions o;
     std::string error;
     EXPECT_FALSE(ParseSides(bad, o, error)) << bad;

@@ -204,7 +204,7 @@ TEST(ReplayErrors, BadCommandLines) {
       {""},
       {"--passes", "3", ""},
       {"--cpu", "3", "-"},
-      {"--cpu", "2:expert", "-"},
+      {"--cpu", "2:master", "-"},
       {"--cpu", "2,2", "-"},
       {"--cpu", "2", "--seed", "x", "-"},
   };

@@ -1,21 +1,29 @@
 #include "opponent/computer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 #include "core/keyboard.h"
+#include "core/missiles.h"
 
 namespace daxo::opponent {
 namespace {
 
-// Reaction in passes (a pass is about 16 ms: 400, 230 and 67 ms), aim noise,
-// misjudging, dodging. Measured with daxo-strength: hard needs its short reaction to
-// stay clearly ahead of normal, whichever side each plays.
-constexpr Judgement kEasy{24, 0.35, 0.30, 0.30};
-constexpr Judgement kNormal{14, 0.15, 0.15, 0.70};
-constexpr Judgement kHard{4, 0.02, 0.02, 1.00};
+// Reaction in passes (a pass is about 16 ms), aim noise, misjudging, dodging, reading
+// and patience. Easy, normal and hard answer no sooner than a person can (12 passes,
+// 200 ms, at the fastest); expert, in 4 passes (67 ms), faster than anyone.
+constexpr Judgement kEasy{18, 0.35, 0.30, 0.30, 0.3, 1500, 99, 0};
+constexpr Judgement kNormal{15, 0.15, 0.15, 0.70, 0.7, 1200, 99, 0};
+constexpr Judgement kHard{12, 0.05, 0.05, 1.00, 1.0, 1000, 99, 0};
+constexpr Judgement kExpert{4, 0.02, 0.02, 1.00, 1.0, 1000, 99, 0};
 
 // How fast the reading of the opponent's launches follows what it does lately.
 constexpr double kFireMemory = 0.05;
+constexpr double kFreeMemory = 0.3;
+constexpr double kKindMemory = 0.1;
 
 constexpr std::string_view kSidesForm = "expected SIDE[:LEVEL],... with SIDE 1 or 2 and LEVEL easy, normal, hard, expert or adaptive";
 
@@ -28,7 +36,7 @@ const Judgement& JudgementOf(Level level) {
   switch (level) {
     case Level::kEasy: return kEasy;
     case Level::kHard: return kHard;
-    case Level::kExpert: return kHard;
+    case Level::kExpert: return kExpert;
     case Level::kNormal:
     case Level::kAdaptive: break;
   }
@@ -101,9 +109,20 @@ std::string DescribeSides(const ComputerOptions& options) {
   return text;
 }
 
+namespace {
+Judgement Tuned(Level level) {
+  Judgement j = JudgementOf(level);
+  const char* t = getenv("DAXO_J");
+  const char* l = getenv("DAXO_JL");
+  if (t && l && atoi(l) == static_cast<int>(level))
+    sscanf(t, "%d,%lf,%lf,%lf,%lf,%lf,%d,%d", &j.reaction, &j.aim_noise, &j.misjudge, &j.dodge, &j.reading, &j.patience, &j.burst, &j.rest);
+  return j;
+}
+}  // namespace
+
 ComputerPlayer::ComputerPlayer(int p, Level level, uint64_t seed)
     : p_(p),
-      judgement_(JudgementOf(level)),
+      judgement_(Tuned(level)),
       chance_(SideSeed(seed, p)),
       seen_(judgement_.reaction + 1),
       acted_(judgement_.reaction + 1) {}
@@ -115,43 +134,58 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
 
   Keys want;
   if (now.MODE == "GAME") {
-    // What the screen showed a reaction time ago: pass `pass_ - reaction`.
-    const GameState& seen = seen_[(pass_ + 1) % n];
-    if (pass_ > judgement_.reaction && seen.MODE == "GAME") {
-      Watch(seen);
-      want = Plan(seen, pass_);
-    } else {
-      watched_.reset();
-    }
+    // What the screen showed a reaction time ago, or, early in a match, the start,
+    // which it knows without looking.
+    if (!start_) start_ = pass_;
+    const int seen_pass = std::max(pass_ - judgement_.reaction, *start_);
+    const GameState& seen = seen_[seen_pass % n];
+    if (seen_pass > *start_) Watch(seen);
+    want = Plan(seen, seen_pass, pass_);
   } else {
     // Nothing is pressed outside a match; what is held is let go.
+    start_.reset();
     watched_.reset();
     opponent_ = {};
   }
+  // A finger holds a fire key only so long, and rests before it presses again.
+  const bool fires = want.straight || want.up || want.down;
+  if (fires && (firing_ >= judgement_.burst || (firing_ == 0 && resting_ < judgement_.rest)))
+    want.straight = want.up = want.down = false;
+  if (want.straight || want.up || want.down) {
+    ++firing_, resting_ = 0;
+  } else {
+    firing_ = 0, ++resting_;
+  }
   acted_[(pass_ + 1) % n] = want;
 
-  const FighterKeys& codes = kFighterKeys[p_];
-  const bool Keys::*fields[] = {&Keys::jump, &Keys::straight, &Keys::up, &Keys::down};
-  const int16_t keys[] = {codes.jump.code, codes.straight.code, codes.up.code, codes.down.code};
-  for (int i = 0; i < 4; ++i)
-    if (held_.*fields[i] && !(want.*fields[i])) events.push_back({WindowEvent::Kind::kKeyUp, keys[i]});
-  for (int i = 0; i < 4; ++i)
-    if (!(held_.*fields[i]) && want.*fields[i]) events.push_back({WindowEvent::Kind::kKeyDown, keys[i]});
-  held_ = want;
+  Press(p_, held_, want, events);
 }
 
 void ComputerPlayer::Watch(const GameState& seen) {
   const int o = 3 - p_;
   const int16_t Y = o == 1 ? seen.Y1 : seen.Y2, JUMP = o == 1 ? seen.JUMP1 : seen.JUMP2;
+  ++opponent_.passes;
   if (watched_) {
     // A jump that starts above the floor is a jump key held down: it will go on.
     const int16_t was_Y = o == 1 ? watched_->Y1 : watched_->Y2;
     const int16_t was_JUMP = o == 1 ? watched_->JUMP1 : watched_->JUMP2;
-    if (JUMP == 1 && was_JUMP == 0) opponent_.hovers = was_Y < kFloor;
-    // A missile that was not there before is a launch.
-    bool launched = false;
-    for (int i = 0; i <= 5; ++i) launched |= seen.MDY[o - 1][i] != 0 && watched_->MDY[o - 1][i] == 0;
-    opponent_.fires += kFireMemory * ((launched ? 1.0 : 0.0) - opponent_.fires);
+    const bool leapt = JUMP == 1 && was_JUMP == 0;
+    opponent_.leaps += kFireMemory * ((leapt ? 1.0 : 0.0) - opponent_.leaps);
+    if (leapt) {
+      opponent_.hovers = was_Y < kFloor;
+      opponent_.Started(opponent_.passes);
+    }
+    // A missile that was not there before is a launch; its first step tells its kind.
+    int launched = -1;
+    for (int i = 0; i <= 5; ++i) {
+      const double MDY = seen.MDY[o - 1][i];
+      if (MDY != 0 && watched_->MDY[o - 1][i] == 0) launched = MDY < -1 ? 1 : MDY > 1 ? 2 : 0;
+    }
+    const double fired = launched >= 0 ? 1.0 : 0.0;
+    opponent_.fires += kFireMemory * (fired - opponent_.fires);
+    if (LaunchSlot(watched_->MDY[o - 1]) != 0) opponent_.free_fires += kFreeMemory * (fired - opponent_.free_fires);
+    if (launched >= 0)
+      for (int k = 0; k < 3; ++k) opponent_.kinds[k] += kKindMemory * ((k == launched ? 1.0 : 0.0) - opponent_.kinds[k]);
     const bool hit = seen.HP1 != watched_->HP1 || seen.HP2 != watched_->HP2;
     opponent_.quiet = hit ? 0 : opponent_.quiet + 1;
   }
@@ -159,20 +193,24 @@ void ComputerPlayer::Watch(const GameState& seen) {
   watched_ = seen;
 }
 
-Keys ComputerPlayer::Plan(const GameState& seen, int pass) {
-  // From what it saw, the match now: its own keys it knows; the opponent's it guesses.
+Keys ComputerPlayer::Plan(const GameState& seen, int seen_pass, int pass) {
+  // From what it saw, the match now: its own keys it knows; the opponent's it guesses,
+  // by the habits it has read when it minds them this pass.
   const int n = static_cast<int>(seen_.size());
+  const bool reads = chance_.Next() < judgement_.reading;
   GameState now = seen;
-  const Keys guessed{opponent_.hovers, false, false, false};
+  const Keys naive{opponent_.hovers, false, false, false};
   opponent_.unseen_count = 0;
-  for (int q = pass - judgement_.reaction + 1; q <= pass; ++q) {
-    SetKeys(now, p_, acted_[q % n]);
-    SetKeys(now, 3 - p_, guessed);
+  int q = opponent_.passes;
+  for (int k = seen_pass + 1; k <= pass; ++k) {
+    SetKeys(now, p_, acted_[k % n]);
+    SetKeys(now, 3 - p_, reads ? Expect(opponent_, ++q) : naive);
     if (opponent_.unseen_count < static_cast<int>(std::size(opponent_.unseen)))
       opponent_.unseen[opponent_.unseen_count++] = p_ == 1 ? now.Y2 : now.Y1;
     StepMatch(now);
   }
-  return Decide(now, p_, opponent_, judgement_, chance_);
+  opponent_.now = opponent_.passes + (pass - seen_pass);
+  return Decide(now, p_, opponent_, reads, judgement_, chance_);
 }
 
 Computer::Computer(const ComputerOptions& options) {

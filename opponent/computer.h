@@ -51,7 +51,7 @@ class ComputerPlayer {
   void AfterPass(const GameState& now, std::vector<WindowEvent>& events);
 
  private:
-  Keys Plan(const GameState& seen, int pass);
+  Keys Plan(const GameState& seen, int seen_pass, int pass);
   void Watch(const GameState& seen);
 
   int p_;
@@ -61,8 +61,10 @@ class ComputerPlayer {
   std::vector<GameState> seen_;  // the last reaction + 1 passes' states, by pass
   std::vector<Keys> acted_;  // the keys it held in those passes, by pass
   Keys held_;
+  int firing_ = 0, resting_ = 0;  // passes it has held a fire key, or none
   Reading opponent_;  // what it has made out of the opponent's play
   std::optional<GameState> watched_;
+  std::optional<int> start_;  // the pass that set the match up
 };
 
 // Every fighter the computer plays.

@@ -24,6 +24,17 @@ void SetKeys(GameState& s, int p, const Keys& k) {
   s.KEY[p][c.down.column] = k.down;
 }
 
+void Press(int p, Keys& held, const Keys& want, std::vector<WindowEvent>& events) {
+  const FighterKeys& codes = kFighterKeys[p];
+  const bool Keys::*fields[] = {&Keys::jump, &Keys::straight, &Keys::up, &Keys::down};
+  const int16_t keys[] = {codes.jump.code, codes.straight.code, codes.up.code, codes.down.code};
+  for (int i = 0; i < 4; ++i)
+    if (held.*fields[i] && !(want.*fields[i])) events.push_back({WindowEvent::Kind::kKeyUp, keys[i]});
+  for (int i = 0; i < 4; ++i)
+    if (!(held.*fields[i]) && want.*fields[i]) events.push_back({WindowEvent::Kind::kKeyDown, keys[i]});
+  held = want;
+}
+
 void StepMatch(GameState& s) {
   StartJump(s.KEY[1][0], s.JUMP1, s.Y1);
   StartJump(s.KEY[2][0], s.JUMP2, s.Y2);

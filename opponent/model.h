@@ -2,8 +2,10 @@
 // The match as the computer imagines it: the game's own rules for a frame, with no
 // picture, sound or chance, and the keys as one fighter's four buttons.
 #include <cstdint>
+#include <vector>
 
 #include "core/game_state.h"
+#include "platform/platform.h"
 
 namespace daxo::opponent {
 
@@ -19,6 +21,9 @@ bool IsKeyOf(int p, int16_t key);
 // What player `p`'s keys are in the state.
 Keys KeysOf(const GameState& s, int p);
 void SetKeys(GameState& s, int p, const Keys& k);
+// Adds to `events` the presses and releases of player `p`'s keys that make `held`
+// into `want`, and then holds `want`.
+void Press(int p, Keys& held, const Keys& want, std::vector<WindowEvent>& events);
 
 // One match frame's rules in the frame's order: jumps, launches, motion, flight,
 // and the rule that 0 HP ends the match. The state's KEY rows are the keys held.

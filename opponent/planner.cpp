@@ -1,7 +1,10 @@
 #include "opponent/planner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 
 #include "core/match.h"
 #include "core/missiles.h"
@@ -110,22 +113,19 @@ void Path(int16_t Y, int16_t JUMP, Held held, int16_t (&out)[kHorizon + 1]) {
   }
 }
 
-// The checks a missile in flight will meet: at which frames, at what height.
-struct Incoming {
+// The checks a missile will meet: at which frames, at what height.
+struct Check {
   int frame[2] = {0, 0};
   double MY[2] = {0, 0};
 };
+constexpr int kMaxChecks = 6 + kHorizon;
 
 // The HP a fighter keeps, frame by frame, against missiles already in flight.
-void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t hp0, int16_t (&hp)[kHorizon + 1],
-                 std::array<Incoming, 6>* checks = nullptr) {
+void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t hp0, int16_t (&hp)[kHorizon + 1]) {
   const int r = shooter - 1;
   double MDY[6], MY[6];
   int16_t MX[6], MDX[6];
-  for (int i = 0; i <= 5; ++i) {
-    MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
-    if (checks) (*checks)[i] = {};
-  }
+  for (int i = 0; i <= 5; ++i) MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
   int16_t now = hp0;
   hp[0] = now;
   for (int f = 1; f <= kHorizon; ++f) {
@@ -136,17 +136,48 @@ void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t
         MDY[i] = 0;
         continue;
       }
-      if (!MissileInReach(shooter, MX[i])) continue;
-      if (checks) {
-        Incoming& c = (*checks)[i];
-        const int n = c.frame[0] ? 1 : 0;
-        c.frame[n] = f;
-        c.MY[n] = MY[i];
-      }
-      if (MissileHits(MY[i], target[f], now)) MDY[i] = 0;
+      if (MissileInReach(shooter, MX[i]) && MissileHits(MY[i], target[f], now)) MDY[i] = 0;
     }
     hp[f] = now;
   }
+}
+
+// The checks that the shooter's missiles will meet over the horizon: those in flight,
+// and, when it holds a fire key of `kind` down, those it launches whenever a missile
+// is free from the heights `Y` (its height at the start of frame f is Y[f - 1]).
+int Forecast(const GameState& s, int shooter, const int16_t* Y, bool holds, Kind kind, Check (&out)[kMaxChecks]) {
+  const int r = shooter - 1;
+  double MDY[6], MY[6];
+  int16_t MX[6], MDX[6];
+  int slot_check[6];
+  int n = 0;
+  for (int i = 0; i <= 5; ++i) {
+    MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
+    slot_check[i] = -1;
+    if (MDY[i] != 0) out[slot_check[i] = n++] = {};
+  }
+  const double step = LaunchStep(kind == Kind::kStraight, kind == Kind::kUp, kind == Kind::kDown);
+  for (int f = 1; f <= kHorizon; ++f) {
+    const int k = holds ? LaunchSlot(MDY) : 0;
+    if (k != 0 && n < kMaxChecks) {
+      MDY[k] = step, MX[k] = shooter == 1 ? 80 : 560, MY[k] = Y[f - 1] + 70, MDX[k] = 21;
+      out[slot_check[k] = n++] = {};
+    }
+    for (int i = 0; i <= 5; ++i) {
+      if (MDY[i] == 0) continue;
+      MissileStep(shooter, MDY[i], MY[i], MX[i], MDX[i]);
+      if (MissileLeft(shooter, MX[i])) {
+        MDY[i] = 0;
+        continue;
+      }
+      if (!MissileInReach(shooter, MX[i]) || slot_check[i] < 0) continue;
+      Check& c = out[slot_check[i]];
+      const int m = c.frame[0] ? 1 : 0;
+      c.frame[m] = f;
+      c.MY[m] = MY[i];
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -163,43 +194,90 @@ Shot PredictShot(int p, Kind kind, int Ys, int16_t hp, const int16_t* Yo, int fr
   return shot;
 }
 
-Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement& j, Chance& chance) {
+Kind Reading::Favourite() const {
+  int best = 0;
+  for (int k = 1; k < kKinds; ++k)
+    if (kinds[k] > kinds[best]) best = k;
+  return static_cast<Kind>(best);
+}
+
+int Reading::Beat() const {
+  if (start_count < 3) return 0;
+  const int* last = starts + start_count - 1;
+  const int beat = last[0] - last[-1], before = last[-1] - last[-2];
+  return beat >= 2 && beat <= 48 && std::abs(beat - before) <= 1 ? beat : 0;
+}
+
+void Reading::Started(int pass) {
+  if (start_count == static_cast<int>(std::size(starts))) {
+    std::copy(starts + 1, starts + start_count, starts);
+    --start_count;
+  }
+  starts[start_count++] = pass;
+}
+
+Keys Expect(const Reading& r, int pass) {
+  Keys k;
+  const int beat = r.Beat();
+  const int last = r.start_count ? r.starts[r.start_count - 1] : 0;
+  k.jump = beat ? pass > last && (pass - last) % beat == 0 : r.hovers;
+  if (r.HoldsFire()) {
+    const Kind f = r.Favourite();
+    k.straight = f == Kind::kStraight, k.up = f == Kind::kUp, k.down = f == Kind::kDown;
+  }
+  return k;
+}
+
+Keys Decide(const GameState& s, int p, const Reading& opponent, bool reads, const Judgement& j, Chance& chance) {
   const bool opponent_hovers = opponent.hovers;
+  const bool beats = reads && opponent.Beat() > 0;
+  const bool holds = reads && opponent.HoldsFire();
   const FlightTable& t = Flights();
   const int o = 3 - p;
   const int16_t myY = p == 1 ? s.Y1 : s.Y2, myJUMP = p == 1 ? s.JUMP1 : s.JUMP2, myHP = p == 1 ? s.HP1 : s.HP2;
   const int16_t oY = p == 1 ? s.Y2 : s.Y1, oJUMP = p == 1 ? s.JUMP2 : s.JUMP1, oHP = p == 1 ? s.HP2 : s.HP1;
 
   // Where the opponent may be: it never jumps again, jumps in one of the next frames,
-  // or keeps its jump key held; the likeliest as it has been playing. A misjudging eye
-  // is off by 25 or 50 in all of them.
-  constexpr int kWays = kLaunchFrames + 2;  // none, a jump in frame 1..12, held
+  // keeps its jump key held, or keeps the beat of its jumps; the likeliest as it has
+  // been playing. A misjudging eye is off by 25 or 50 in all of them.
+  constexpr int kWays = kLaunchFrames + 3;  // none, a jump in frame 1..12, held, on the beat
+  constexpr int kHeld = kWays - 2, kBeat = kWays - 1;
   int16_t Yo[kWays][kHorizon + 1];
   double likely[kWays];
   const double misjudged = chance.Next();
   const int shift = (chance.Below(2) + 1) * kHeightStep * (chance.Below(2) ? 1 : -1);
   for (int w = 0; w < kWays; ++w) {
-    Path(
-        oY, oJUMP, [&](int f) { return w == kWays - 1 || w == f; }, Yo[w]);
+    if (w == kBeat) {
+      Path(
+          oY, oJUMP, [&](int f) { return beats && Expect(opponent, opponent.now + f).jump; }, Yo[w]);
+    } else {
+      Path(
+          oY, oJUMP, [&](int f) { return w == kHeld || w == f; }, Yo[w]);
+    }
     if (misjudged < j.misjudge)
       for (int16_t& y : Yo[w]) y = static_cast<int16_t>(y + shift);
-    likely[w] = (opponent_hovers ? 0.3 : 0.4) / kLaunchFrames;
+    likely[w] = opponent_hovers ? 0.3 / kLaunchFrames : std::min(opponent.leaps, 0.4 / kLaunchFrames);
   }
-  likely[0] = opponent_hovers ? 0.1 : 0.5;
-  likely[kWays - 1] = opponent_hovers ? 0.6 : 0.1;
-  const int main_way = opponent_hovers ? kWays - 1 : 0;
+  likely[kHeld] = opponent_hovers ? 0.6 : 0.02;
+  likely[kBeat] = 0;
+  likely[0] = 0;
+  double rest = 1;
+  for (double l : likely) rest -= l;
+  likely[0] = rest;
+  if (beats) {
+    for (double& l : likely) l *= 0.2;
+    likely[kBeat] = 0.8;
+  }
+  const int main_way = beats ? kBeat : opponent_hovers ? kHeld : 0;
 
   // The opponent's HP, in each of those, as the missiles already on their way leave it.
   int16_t oHp[kWays][kHorizon + 1];
   for (int w = 0; w < kWays; ++w) HpUnderFire(s, p, Yo[w], oHP, oHp[w]);
 
-  // What the opponent's missiles in flight will meet.
-  std::array<Incoming, 6> incoming;
-  {
-    int16_t unused[kHorizon + 1], still[kHorizon + 1];
-    for (int16_t& y : still) y = -1000;  // nowhere: only the checks are wanted
-    HpUnderFire(s, o, still, myHP, unused, &incoming);
-  }
+  // What the opponent's missiles will meet: those in flight, and those of a fire key
+  // it holds down.
+  Check incoming[kMaxChecks];
+  const int incoming_count = Forecast(s, o, Yo[main_way], holds, opponent.Favourite(), incoming);
 
   // The damage a launch in frame F from height index h is worth, over the opponent's
   // likely ways, for its best kind; worked out once, when first needed.
@@ -214,7 +292,8 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement&
     offense_kind[h][F] = 0;
     for (int kind = 0; kind < kKinds; ++kind) {
       double sum = 0;
-      for (int w = 0; w < kWays; ++w) sum += likely[w] * LaunchDamage(t, p, kind, h, F, Yo[w], oHp[w]);
+      for (int w = 0; w < kWays; ++w)
+        if (likely[w] > 0) sum += likely[w] * LaunchDamage(t, p, kind, h, F, Yo[w], oHp[w]);
       if (sum > v) {
         v = sum;
         offense_kind[h][F] = kind;
@@ -222,28 +301,42 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement&
     }
     return v;
   };
+  // The damage the opponent's launch may do: by the kinds it favours when read, else
+  // by its best kind.
+  auto danger = [&](int h, int F, const int16_t* Ym, const int16_t* hp) {
+    if (!reads) return static_cast<double>(BestLaunch(t, o, h, F, Ym, hp, nullptr));
+    double sum = 0;
+    for (int kind = 0; kind < kKinds; ++kind)
+      if (opponent.kinds[kind] > 0.01) sum += opponent.kinds[kind] * LaunchDamage(t, o, kind, h, F, Ym, hp);
+    return sum;
+  };
 
   // A launch in any one pass is as likely as the opponent's launches lately make it:
-  // an opponent that never launches is no threat where it could hit.
-  // A long spell with no hit on either side wears the caution down, so that two
-  // careful fighters do not wait each other out for ever.
-  const double patience = opponent.quiet < kPatience ? 1.0 : std::max(0.0, 2.0 - opponent.quiet / double(kPatience));
-  const double threat_share = opponent.fires * kThreatScale * patience;
+  // an opponent that never launches is no threat where it could hit; one that holds
+  // its fire key is foreseen exactly. A long spell with no hit on either side, or a
+  // long match, wears the caution down, so that no match drags on.
+  const double quiet = opponent.quiet < kPatience ? 1.0 : std::max(0.0, 2.0 - opponent.quiet / double(kPatience));
+  const double late =
+      opponent.passes < j.patience ? 1.0 : std::max(0.0, 2.0 - opponent.passes / static_cast<double>(j.patience));
+  const double caution = j.dodge * late * quiet;
+  const double threat_share = holds ? 0 : opponent.fires * kThreatScale;
 
-  // The plans for the jump key: never, pressed in frame 1..12 only, or held.
-  constexpr int kPlans = kLaunchFrames + 2;
+  // The plans for the jump key: never, pressed in frame 1..12 only, held, or let go
+  // until frame 2..12 and held from then on.
+  constexpr int kPlans = 2 * kLaunchFrames + 1;
+  constexpr int kHold = kLaunchFrames + 1;
   double best_score = 0;
   int best_plan = 0;
   for (int plan = 0; plan < kPlans; ++plan) {
     int16_t Ym[kHorizon + 1];
     Path(
-        myY, myJUMP, [&](int f) { return plan == kPlans - 1 || plan == f; }, Ym);
+        myY, myJUMP, [&](int f) { return plan <= kLaunchFrames ? plan == f : f >= plan - kLaunchFrames; }, Ym);
 
-    // The damage the missiles in flight do along this path.
+    // The damage the missiles foreseen do along this path.
     int16_t hp = myHP;
-    for (const Incoming& c : incoming) {
-      for (int n = 0; n < 2 && c.frame[n]; ++n)
-        if (MissileHits(c.MY[n], Ym[c.frame[n]], hp)) break;
+    for (int c = 0; c < incoming_count; ++c) {
+      for (int n = 0; n < 2 && incoming[c].frame[n]; ++n)
+        if (MissileHits(incoming[c].MY[n], Ym[incoming[c].frame[n]], hp)) break;
     }
     const double taken = myHP - hp;
 
@@ -253,14 +346,15 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement&
     for (int16_t& v : myHp) v = hp;
     for (int F = 1; F <= kLaunchFrames; ++F, weight *= kLater) {
       deal += weight * worth(HeightIndex(Ym[F - 1]), F);
-      threat += weight * BestLaunch(t, o, HeightIndex(Yo[main_way][F - 1]), F, Ym, myHp, nullptr);
+      if (threat_share > 0) threat += weight * danger(HeightIndex(Yo[main_way][F - 1]), F, Ym, myHp);
     }
     // Launches it may have made while the screen was still to show them.
-    for (int u = 0; u < opponent.unseen_count; ++u) {
+    for (int u = 0; u < opponent.unseen_count && threat_share > 0; ++u) {
       const int F = u + 1 - opponent.unseen_count;
-      if (F > -kLaunchFrames) hidden += BestLaunch(t, o, HeightIndex(opponent.unseen[u]), F, Ym, myHp, nullptr);
+      if (F > -kLaunchFrames) hidden += danger(HeightIndex(opponent.unseen[u]), F, Ym, myHp);
     }
-    const double score = deal - j.dodge * (taken + threat_share * (threat + hidden));
+    const double score = deal - caution * (taken + threat_share * (threat + hidden));
+    if (getenv("DAXO_PLAN")) fprintf(stderr, "  plan %d myY %d oY %d holds %d deal %.1f taken %.1f threat %.1f hidden %.1f caution %.2f score %.1f path %d %d %d %d %d %d\n", plan, myY, oY, holds, deal, taken, threat, hidden, caution, score, Ym[1], Ym[3], Ym[5], Ym[8], Ym[11], Ym[14]);
     if (plan == 0 || score > best_score) {
       best_score = score;
       best_plan = plan;
@@ -268,7 +362,7 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, const Judgement&
   }
 
   Keys keys;
-  keys.jump = best_plan == kPlans - 1 || best_plan == 1;
+  keys.jump = best_plan == 1 || best_plan == kHold;
 
   // Launch now when a missile is worth it: the kind likely to do the most, unless the
   // aim slips.

@@ -123,7 +123,7 @@ TEST(ComputerTest, DecidesAlikeForEitherSide) {
       (p == 1 ? s.Y2 : s.Y1) = c.their_Y, (p == 1 ? s.JUMP2 : s.JUMP1) = c.their_JUMP;
       (p == 1 ? s.HP2 : s.HP1) = c.their_HP;
       Chance chance(4);
-      decided[p - 1] = Decide(s, p, Reading{}, JudgementOf(Level::kHard), chance);
+      decided[p - 1] = Decide(s, p, Reading{}, true, JudgementOf(Level::kHard), chance);
     }
     EXPECT_EQ(decided[0], decided[1]) << "heights " << c.Y << " and " << c.their_Y;
   }

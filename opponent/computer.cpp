@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <iterator>
 
 #include "core/keyboard.h"
@@ -15,22 +14,48 @@ namespace {
 // Reaction in passes (a pass is about 16 ms), aim noise, misjudging, dodging, reading
 // and patience. Easy, normal and hard answer no sooner than a person can (12 passes,
 // 200 ms, at the fastest); expert, in 4 passes (67 ms), faster than anyone.
-constexpr Judgement kEasy{18, 0.35, 0.30, 0.30, 0.3, 1500, 99, 0};
-constexpr Judgement kNormal{15, 0.15, 0.15, 0.70, 0.7, 1200, 99, 0};
-constexpr Judgement kHard{12, 0.05, 0.05, 1.00, 1.0, 1000, 99, 0};
-constexpr Judgement kExpert{4, 0.02, 0.02, 1.00, 1.0, 1000, 99, 0};
+constexpr Judgement kEasy{18, 0.50, 0.50, 0.50, 0.4, 300, 2, 9};
+constexpr Judgement kNormal{17, 0.30, 0.30, 1.00, 1.0, 300, 3, 8};
+constexpr Judgement kHard{12, 0.20, 0.20, 1.00, 1.0, 300, 4, 6};
+constexpr Judgement kExpert{4, 0.02, 0.02, 1.00, 1.0, 600, 99, 0};
 
 // How fast the reading of the opponent's launches follows what it does lately.
 constexpr double kFireMemory = 0.05;
 constexpr double kFreeMemory = 0.3;
 constexpr double kKindMemory = 0.1;
 
-constexpr std::string_view kSidesForm = "expected SIDE[:LEVEL],... with SIDE 1 or 2 and LEVEL easy, normal, hard, expert or adaptive";
+constexpr std::string_view kSidesForm =
+    "expected SIDE[:LEVEL],... with SIDE 1 or 2 and LEVEL easy, normal, hard, expert or adaptive";
 
 // Each side's random source differs, even from one seed.
 uint64_t SideSeed(uint64_t seed, int p) { return seed ^ (0x9E3779B97F4A7C15ull * static_cast<uint64_t>(p)); }
 
+// Adaptive's skill: easy at 0, normal at 0.5, hard at 1, and a little beyond either,
+// for the players the levels do not suit. A match won lowers it, one lost raises it.
+constexpr double kLowestSkill = -0.5, kHighestSkill = 1.5, kSkillStep = 0.15;
+
+double Between(double a, double b, double t) { return a + (b - a) * t; }
+double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+
 }  // namespace
+
+Judgement JudgementAt(double skill) {
+  skill = Clamp(skill, kLowestSkill, kHighestSkill);
+  // Along the line through easy and normal below normal, through normal and hard above.
+  const Judgement& a = skill < 0.5 ? kEasy : kNormal;
+  const Judgement& b = skill < 0.5 ? kNormal : kHard;
+  const double t = (skill < 0.5 ? skill : skill - 0.5) / 0.5;
+  Judgement j;
+  j.reaction = static_cast<int>(Clamp(std::lround(Between(a.reaction, b.reaction, t)), 12, 24));
+  j.aim_noise = Clamp(Between(a.aim_noise, b.aim_noise, t), 0.05, 0.9);
+  j.misjudge = Clamp(Between(a.misjudge, b.misjudge, t), 0.05, 0.9);
+  j.dodge = Clamp(Between(a.dodge, b.dodge, t), 0.1, 1);
+  j.reading = Clamp(Between(a.reading, b.reading, t), 0, 1);
+  j.patience = Between(a.patience, b.patience, t);
+  j.burst = static_cast<int>(Clamp(std::lround(Between(a.burst, b.burst, t)), 1, 6));
+  j.rest = static_cast<int>(Clamp(std::lround(Between(a.rest, b.rest, t)), 2, 12));
+  return j;
+}
 
 const Judgement& JudgementOf(Level level) {
   switch (level) {
@@ -109,23 +134,20 @@ std::string DescribeSides(const ComputerOptions& options) {
   return text;
 }
 
-namespace {
-Judgement Tuned(Level level) {
-  Judgement j = JudgementOf(level);
-  const char* t = getenv("DAXO_J");
-  const char* l = getenv("DAXO_JL");
-  if (t && l && atoi(l) == static_cast<int>(level))
-    sscanf(t, "%d,%lf,%lf,%lf,%lf,%lf,%d,%d", &j.reaction, &j.aim_noise, &j.misjudge, &j.dodge, &j.reading, &j.patience, &j.burst, &j.rest);
-  return j;
-}
-}  // namespace
-
 ComputerPlayer::ComputerPlayer(int p, Level level, uint64_t seed)
     : p_(p),
-      judgement_(Tuned(level)),
+      adaptive_(level == Level::kAdaptive),
+      judgement_(adaptive_ ? JudgementAt(skill_) : JudgementOf(level)),
       chance_(SideSeed(seed, p)),
-      seen_(judgement_.reaction + 1),
-      acted_(judgement_.reaction + 1) {}
+      seen_(kMostReaction + 1),
+      acted_(kMostReaction + 1) {}
+
+void ComputerPlayer::MatchOver(int WINNER) {
+  // Adaptive keeps the matches close: a level lower after a win, higher after a loss.
+  if (!adaptive_ || WINNER == 3) return;
+  skill_ = Clamp(skill_ + (WINNER == p_ ? -kSkillStep : kSkillStep), kLowestSkill, kHighestSkill);
+  judgement_ = JudgementAt(skill_);
+}
 
 void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& events) {
   ++pass_;
@@ -137,12 +159,15 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
     // What the screen showed a reaction time ago, or, early in a match, the start,
     // which it knows without looking.
     if (!start_) start_ = pass_;
+    in_match_ = true;
     const int seen_pass = std::max(pass_ - judgement_.reaction, *start_);
     const GameState& seen = seen_[seen_pass % n];
     if (seen_pass > *start_) Watch(seen);
     want = Plan(seen, seen_pass, pass_);
   } else {
     // Nothing is pressed outside a match; what is held is let go.
+    if (in_match_ && now.MODE == "DEMO") MatchOver(now.WINNER);
+    in_match_ = false;
     start_.reset();
     watched_.reset();
     opponent_ = {};
@@ -185,7 +210,8 @@ void ComputerPlayer::Watch(const GameState& seen) {
     opponent_.fires += kFireMemory * (fired - opponent_.fires);
     if (LaunchSlot(watched_->MDY[o - 1]) != 0) opponent_.free_fires += kFreeMemory * (fired - opponent_.free_fires);
     if (launched >= 0)
-      for (int k = 0; k < 3; ++k) opponent_.kinds[k] += kKindMemory * ((k == launched ? 1.0 : 0.0) - opponent_.kinds[k]);
+      for (int k = 0; k < 3; ++k)
+        opponent_.kinds[k] += kKindMemory * ((k == launched ? 1.0 : 0.0) - opponent_.kinds[k]);
     const bool hit = seen.HP1 != watched_->HP1 || seen.HP2 != watched_->HP2;
     opponent_.quiet = hit ? 0 : opponent_.quiet + 1;
   }

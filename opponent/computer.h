@@ -20,6 +20,10 @@ enum class Level { kEasy, kNormal, kHard, kExpert, kAdaptive };
 constexpr Level kLevels[] = {Level::kEasy, Level::kNormal, Level::kHard, Level::kExpert, Level::kAdaptive};
 
 const Judgement& JudgementOf(Level level);
+// How adaptive plays at `skill`: easy at 0, normal at 0.5, hard at 1.
+Judgement JudgementAt(double skill);
+// The slowest reaction of any level, in passes.
+inline constexpr int kMostReaction = 24;
 std::string_view NameOf(Level level);
 // The level named "easy", "normal", "hard", "expert" or "adaptive"; none for anything else.
 std::optional<Level> ReadLevel(std::string_view name);
@@ -46,6 +50,8 @@ class ComputerPlayer {
   ComputerPlayer(int p, Level level, uint64_t seed);
 
   int player() const { return p_; }
+  // Adaptive's skill for the next match (easy 0, normal 0.5, hard 1); none for a fixed level.
+  std::optional<double> skill() const { return adaptive_ ? std::optional<double>(skill_) : std::nullopt; }
   // After each pass, with the game's state as the pass left it: adds to `events` the
   // key events that make its fighter's keys what it decided.
   void AfterPass(const GameState& now, std::vector<WindowEvent>& events);
@@ -54,7 +60,12 @@ class ComputerPlayer {
   Keys Plan(const GameState& seen, int seen_pass, int pass);
   void Watch(const GameState& seen);
 
+  void MatchOver(int WINNER);
+
   int p_;
+  bool adaptive_;
+  double skill_ = 0.5;  // adaptive's: starts at normal
+  bool in_match_ = false;
   Judgement judgement_;
   Chance chance_;
   int pass_ = 0;

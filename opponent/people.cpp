@@ -31,7 +31,10 @@ bool Heads(const GameState& s, int shooter, int i, double Y) {
 }  // namespace
 
 ReactivePlayer::ReactivePlayer(int p, uint64_t seed, int reaction)
-    : p_(p), reaction_(reaction < kSpread + 1 ? kSpread + 1 : reaction), chance_(seed), seen_(reaction_ + kSpread + 1) {}
+    : p_(p),
+      reaction_(reaction < kSpread + 1 ? kSpread + 1 : reaction),
+      chance_(seed),
+      seen_(reaction_ + kSpread + 1) {}
 
 Keys ReactivePlayer::Next(const GameState& now) {
   if (now.MODE != "GAME") {
@@ -49,8 +52,7 @@ Keys ReactivePlayer::Next(const GameState& now) {
 
   Keys keys;
   const double eye = kEye * Normal(chance_);  // missiles look higher or lower than they are
-  for (int i = 1; i <= 5 && !keys.jump; ++i)
-    keys.jump = seen.MDY[o - 1][i] != 0 && Heads(seen, o, i, myY - eye);
+  for (int i = 1; i <= 5 && !keys.jump; ++i) keys.jump = seen.MDY[o - 1][i] != 0 && Heads(seen, o, i, myY - eye);
 
   if (hold_ == 0 && rest_ == 0) {
     // A new shot: straight at a level opponent, curving towards one above or below.

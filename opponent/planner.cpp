@@ -1,7 +1,6 @@
 #include "opponent/planner.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <iterator>
@@ -354,12 +353,18 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, bool reads, cons
       if (F > -kLaunchFrames) hidden += danger(HeightIndex(opponent.unseen[u]), F, Ym, myHp);
     }
     const double score = deal - caution * (taken + threat_share * (threat + hidden));
-    if (getenv("DAXO_PLAN")) fprintf(stderr, "  plan %d myY %d oY %d holds %d deal %.1f taken %.1f threat %.1f hidden %.1f caution %.2f score %.1f path %d %d %d %d %d %d\n", plan, myY, oY, holds, deal, taken, threat, hidden, caution, score, Ym[1], Ym[3], Ym[5], Ym[8], Ym[11], Ym[14]);
     if (plan == 0 || score > best_score) {
       best_score = score;
       best_plan = plan;
     }
   }
+
+  // A long spell with no hit means the match is stuck in a loop: it tries something
+  // else now and then, as a person would.
+  const double stuck = std::min(0.5, std::max(0.0, (opponent.quiet - kPatience) / (2.0 * kPatience)));
+  const double whim = chance.Next();
+  const int other_plan = chance.Below(kPlans);
+  if (whim < stuck) best_plan = other_plan;
 
   Keys keys;
   keys.jump = best_plan == 1 || best_plan == kHold;

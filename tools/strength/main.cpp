@@ -82,10 +82,7 @@ std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed,
       events.push_back({daxo::WindowEvent::Kind::kKeyUp, kSpace});
     } else if (s.MODE == "DEMO" && s.CNT == 0) {
       results.push_back({s.WINNER, in_match});
-    } else if (s.MODE == "GAME" && getenv("DAXO_TRACE") && in_match % 50 == 0) {
-      fprintf(stderr, "%llu pass %d HP %d %d Y %d %d\n", (unsigned long long)seed, in_match, s.HP1, s.HP2, s.Y1, s.Y2);
-    }
-    if (s.MODE == "GAME" && ++in_match > kMatchPasses) {
+    } else if (s.MODE == "GAME" && ++in_match > kMatchPasses) {
       results.push_back({0, in_match});
       throw daxo::ProcessExit{0};
     }
@@ -94,7 +91,8 @@ std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed,
       const Side& side = *sides[p - 1];
       daxo::opponent::Keys want;
       if (side.kind == Side::Kind::kReactive) want = reactive[p - 1]->Next(s);
-      if (side.kind == Side::Kind::kTrick && s.MODE == "GAME") want = daxo::opponent::TrickKeys(side.trick, in_match + 1);
+      if (side.kind == Side::Kind::kTrick && s.MODE == "GAME")
+        want = daxo::opponent::TrickKeys(side.trick, in_match + 1);
       if (side.kind != Side::Kind::kComputer) daxo::opponent::Press(p, held[p - 1], want, keys);
     }
     events.insert(events.end(), keys.begin(), keys.end());
@@ -176,9 +174,10 @@ void Percent(int n, int of) { std::printf(" %.1f%% |", of ? 100.0 * n / of : 0.0
 
 // B's view: how often the yardstick (B) beats the computer (A).
 void PrintAgainst(const char* title, const std::vector<Pairing>& pairings, int matches) {
-  std::printf("\n%s\n\n| computer | against | it wins as player 1 | as player 2 | it wins | computer wins | draws | "
-              "unfinished | median passes | longest |\n|---|---|---|---|---|---|---|---|---|---|\n",
-              title);
+  std::printf(
+      "\n%s\n\n| computer | against | it wins as player 1 | as player 2 | it wins | computer wins | draws | "
+      "unfinished | median passes | longest |\n|---|---|---|---|---|---|---|---|---|---|\n",
+      title);
   for (const Pairing& p : pairings) {
     const Figures f = Count(p);
     const int b1 = 0 + static_cast<int>(std::count_if(p.b_first.begin(), p.b_first.end(),
@@ -193,8 +192,9 @@ void PrintAgainst(const char* title, const std::vector<Pairing>& pairings, int m
 }
 
 void PrintLevels(const std::vector<Pairing>& pairings, int matches) {
-  std::printf("\nLevel against level\n\n| A | B | A wins as player 1 | as player 2 | A wins | B wins | draws | "
-              "unfinished | player 1 wins | median passes | longest |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "\nLevel against level\n\n| A | B | A wins as player 1 | as player 2 | A wins | B wins | draws | "
+      "unfinished | player 1 wins | median passes | longest |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Pairing& p : pairings) {
     const Figures f = Count(p);
     std::printf("| %s | %s | %d/%d | %d/%d |", p.a.Name().c_str(), p.b.Name().c_str(), f.a_wins1, matches, f.a_wins2,
@@ -242,8 +242,9 @@ int main(int argc, char** argv) {
     }
   }
   if (matches < 1 || jobs < 1 || reaction < 4 || sitting < 1) {
-    std::fprintf(stderr, "daxo-strength: --matches, --jobs and --sitting need a whole number >= 1, "
-                         "--reaction one >= 4\n");
+    std::fprintf(stderr,
+                 "daxo-strength: --matches, --jobs and --sitting need a whole number >= 1, "
+                 "--reaction one >= 4\n");
     return 2;
   }
   const Level fixed[] = {Level::kEasy, Level::kNormal, Level::kHard, Level::kExpert};
@@ -259,9 +260,9 @@ int main(int argc, char** argv) {
     std::vector<Pairing> pairings;
     for (int r : {12, 15, 20, 25}) pairings.emplace_back(Computer(Level::kAdaptive), Reactive(r), sitting);
     Run(pairings, matches, first_seed, jobs);
-    PrintAgainst(("Adaptive against the reactive player, in sittings of " + std::to_string(sitting) + " matches")
-                     .c_str(),
-                 pairings, matches);
+    PrintAgainst(
+        ("Adaptive against the reactive player, in sittings of " + std::to_string(sitting) + " matches").c_str(),
+        pairings, matches);
   }
   if (Wants(only, "levels")) {
     std::vector<Pairing> pairings;
@@ -273,9 +274,7 @@ int main(int argc, char** argv) {
   if (Wants(only, "tricks")) {
     std::vector<Pairing> pairings;
     for (Level level : fixed)
-      for (Trick trick : daxo::opponent::kTricks)
-        if (!getenv("DAXO_TRICK") || atoi(getenv("DAXO_TRICK")) == static_cast<int>(trick))
-          if (!getenv("DAXO_LEVEL") || atoi(getenv("DAXO_LEVEL")) == static_cast<int>(level)) pairings.emplace_back(Computer(level), TrickSide(trick));
+      for (Trick trick : daxo::opponent::kTricks) pairings.emplace_back(Computer(level), TrickSide(trick));
     Run(pairings, matches, first_seed, jobs);
     PrintAgainst("Against the tricks", pairings, matches);
   }

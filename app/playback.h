@@ -51,6 +51,8 @@ class Playback : public PlatformRelay {
   void ProcessMessages(WindowEvents& events) override;
   // The computer plays these fighters from the next time the title shows.
   void SetComputer(const opponent::ComputerOptions& computer);
+  // The computer that plays now; none when people play both fighters.
+  const opponent::Computer* computer() const { return computer_ ? &*computer_ : nullptr; }
   // After the run, with its exit status: what the layer still has to write.
   virtual void Finish(int /*status*/) {}
 

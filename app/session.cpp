@@ -22,8 +22,14 @@ std::string Now() {
 // The computer's keys are in the recording like a person's; this says whose they are.
 std::string ComputerNote(const opponent::ComputerOptions& computer) {
   if (!computer.any()) return "";
-  return "# The computer played " + opponent::DescribeSides(computer) + " with seed " + std::to_string(computer.seed) +
-         " (daxo --cpu " + opponent::DescribeSides(computer) + " --seed " + std::to_string(computer.seed) + ")\n";
+  std::string note = "# The computer played " + opponent::DescribeSides(computer) + " with seed " +
+                     std::to_string(computer.seed) + " (daxo --cpu " + opponent::DescribeSides(computer) + " --seed " +
+                     std::to_string(computer.seed) + ")\n";
+  if (computer.side[0] == opponent::Level::kAdaptive || computer.side[1] == opponent::Level::kAdaptive)
+    note +=
+        "# Adaptive starts at skill 0.50 (easy 0, normal 0.5, hard 1) and moves after each match: down after a "
+        "win, up after a loss; each match's skill is noted where it starts\n";
+  return note;
 }
 
 // Online, both fighters' keys are written, each pass once both sides' are known.
@@ -58,6 +64,19 @@ void Session::AfterPass(Game& game) {
   if (passes() == 1 && files_.recording && describe_) {
     for (const std::string& line : describe_()) Record("# " + line + "\n");
   }
+  // Adaptive's skill moves between matches; the recording says where each begins.
+  const bool in_match = game.state.MODE == "GAME";
+  if (in_match && !in_match_ && files_.recording && computer()) {
+    for (int p = 1; p <= 2; ++p) {
+      const std::optional<double> skill = computer()->Skill(p);
+      if (!skill) continue;
+      char line[96];
+      std::snprintf(line, sizeof line, "# adaptive plays player %d at skill %.2f from pass %d\n", p, *skill,
+                    passes() + 1);
+      Record(line);
+    }
+  }
+  in_match_ = in_match;
   if (files_.trace) Trace(PassLine(passes(), game.state, calls_));
   calls_ = {};
 }

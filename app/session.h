@@ -81,6 +81,7 @@ class Session : public Playback {
   std::function<std::vector<std::string>()> describe_;
   DeviceCalls calls_;
   std::set<std::string> missing_;  // music files already noted as missing
+  bool in_match_ = false;  // the last pass left a match running
   bool told_ = false, told_trace_ = false;  // a failed write already reported
 };
 

@@ -1,6 +1,6 @@
 // The computer's decision after a pass, at each level, through a busy match: both
 // fighters jumping and firing at random, so that missiles are always in flight.
-// Target: 50 us a decision at hard.
+// Target: 50 us a decision at every level.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -48,6 +48,8 @@ BENCHMARK(BM_ComputerDecision)
     ->Arg(static_cast<int>(Level::kEasy))
     ->Arg(static_cast<int>(Level::kNormal))
     ->Arg(static_cast<int>(Level::kHard))
+    ->Arg(static_cast<int>(Level::kExpert))
+    ->Arg(static_cast<int>(Level::kAdaptive))
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

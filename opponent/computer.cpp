@@ -248,6 +248,12 @@ void Computer::AfterPass(const GameState& now, std::vector<WindowEvent>& events)
   for (ComputerPlayer& player : players_) player.AfterPass(now, events);
 }
 
+std::optional<double> Computer::Skill(int p) const {
+  for (const ComputerPlayer& player : players_)
+    if (player.player() == p) return player.skill();
+  return std::nullopt;
+}
+
 bool Computer::Blocks(const WindowEvent& e, const GameState& now) const {
   if (e.kind == WindowEvent::Kind::kClose) return false;
   if (e.kind == WindowEvent::Kind::kKeyDown && now.MODE == "TITLE") return false;

@@ -89,6 +89,8 @@ class Computer {
   // reach the game: it is a key of a fighter the computer plays. On the title a key
   // only starts the match, so every key does that as it always has.
   bool Blocks(const WindowEvent& e, const GameState& now) const;
+  // Adaptive's skill for player `p`'s next match; none when `p` is not adaptive.
+  std::optional<double> Skill(int p) const;
 
  private:
   std::vector<ComputerPlayer> players_;

@@ -271,7 +271,8 @@ Keys Decide(const GameState& s, int p, const Reading& opponent, bool reads, cons
 
   // The opponent's HP, in each of those, as the missiles already on their way leave it.
   int16_t oHp[kWays][kHorizon + 1];
-  for (int w = 0; w < kWays; ++w) HpUnderFire(s, p, Yo[w], oHP, oHp[w]);
+  for (int w = 0; w < kWays; ++w)
+    if (likely[w] > 0) HpUnderFire(s, p, Yo[w], oHP, oHp[w]);
 
   // What the opponent's missiles will meet: those in flight, and those of a fire key
   // it holds down.

@@ -146,11 +146,15 @@ std::vector<GameState> Match(int change, int passes) {
 }
 
 // With a reaction of N passes, a change first seen after pass P can change its keys
-// after pass P + N at the earliest.
+// after pass P + N at the earliest; only expert answers sooner than a person can.
 TEST(ComputerTest, AnswersNoSoonerThanItsReaction) {
   constexpr int kChange = 60;
-  for (Level level : {Level::kEasy, Level::kNormal, Level::kHard}) {
-    const int reaction = JudgementOf(level).reaction;
+  for (Level level : kLevels) {
+    const int reaction = level == Level::kAdaptive ? JudgementAt(0.5).reaction : JudgementOf(level).reaction;
+    SCOPED_TRACE(std::string(NameOf(level)));
+    if (level != Level::kExpert) {
+      EXPECT_GE(reaction, 12);
+    }
     const std::vector<GameState> calm = Match(1000, 200), busy = Match(kChange, 200);
     ComputerPlayer a(2, level, 9), b(2, level, 9);
     int first_difference = 0;
@@ -160,9 +164,77 @@ TEST(ComputerTest, AnswersNoSoonerThanItsReaction) {
       b.AfterPass(busy[i], eb);
       if (ea != eb) first_difference = static_cast<int>(i) + 1;
     }
-    SCOPED_TRACE(std::string(NameOf(level)));
     ASSERT_NE(0, first_difference) << "the change never showed in its keys";
     EXPECT_GE(first_difference, kChange + reaction);
+  }
+  // However far adaptive moves, it stays within a person's reach.
+  for (double skill = -2; skill <= 3; skill += 0.05) EXPECT_GE(JudgementAt(skill).reaction, 12) << skill;
+}
+
+// Matches from the title, the computer on the sides `options` names and player 1
+// idle where it does not: every key event it sent, with the pass, and adaptive's
+// skill for player 2 after each pass.
+struct Sitting {
+  std::vector<std::pair<int, WindowEvent>> keys;
+  std::vector<std::pair<std::string, double>> skills;  // the mode and the skill, pass by pass
+  std::vector<int> winners;
+};
+Sitting Play(const ComputerOptions& options, int matches) {
+  testing::TestGame game;
+  Computer computer(options);
+  Sitting out;
+  int pass = 0;
+  std::vector<WindowEvent> events;
+  game.g.after_branch = [&](const std::string&) {
+    const GameState& s = game.s();
+    ++pass;
+    events.clear();
+    computer.AfterPass(s, events);
+    for (const WindowEvent& e : events) out.keys.emplace_back(pass, e);
+    out.skills.emplace_back(s.MODE, computer.Skill(2).value_or(-9));
+    if (s.MODE == "DEMO" && s.CNT == 0) out.winners.push_back(s.WINNER);
+    std::vector<VirtualEvent> queued(events.begin(), events.end());
+    if (s.MODE == "TITLE") {
+      if (static_cast<int>(out.winners.size()) == matches) throw ProcessExit{0};
+      queued.push_back({WindowEvent::Kind::kKeyDown, kSpace});
+      queued.push_back({WindowEvent::Kind::kKeyUp, kSpace});
+    }
+    game.sys.QueueEvents(queued);
+  };
+  RunForm1(game.g);
+  return out;
+}
+
+// Adaptive moves only once a match is over, never during one: a step down after each
+// match it wins (here, all of them: nobody plays player 1).
+TEST(ComputerTest, AdaptiveMovesOnlyBetweenMatches) {
+  const Sitting sitting = Play(ComputerOptions{{std::nullopt, Level::kAdaptive}, 5}, 3);
+  ASSERT_EQ((std::vector<int>{2, 2, 2}), sitting.winners);
+  std::vector<double> moves;
+  for (size_t i = 1; i < sitting.skills.size(); ++i) {
+    const auto& [mode, skill] = sitting.skills[i];
+    if (skill == sitting.skills[i - 1].second) continue;
+    EXPECT_EQ("DEMO", mode) << "adaptive moved during a match, pass " << i + 1;
+    moves.push_back(skill);
+  }
+  ASSERT_EQ(3u, moves.size());
+  EXPECT_LT(moves[0], 0.5);
+  EXPECT_LT(moves[2], moves[1]);
+  EXPECT_LT(moves[1], moves[0]);
+}
+
+// One seed, one match: the same options play the same keys, pass for pass; another
+// seed plays others.
+TEST(ComputerTest, TheSameSeedPlaysTheSameMatch) {
+  for (Level level : {Level::kNormal, Level::kAdaptive}) {
+    const ComputerOptions options{{Level::kEasy, level}, 77};
+    const Sitting a = Play(options, 2), b = Play(options, 2);
+    SCOPED_TRACE(std::string(NameOf(level)));
+    EXPECT_EQ(a.keys, b.keys);
+    EXPECT_EQ(a.winners, b.winners);
+    ComputerOptions other = options;
+    other.seed = 78;
+    EXPECT_NE(a.keys, Play(other, 2).keys);
   }
 }
 

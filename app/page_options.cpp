@@ -62,8 +62,10 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (!cpu.empty() && !opponent::ParseSides(cpu, options.computer, error, *default_level)) {
-    error = "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal, :hard, :expert or :adaptive), not \"" +
-            cpu + "\"";
+    error =
+        "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal, :hard, :expert or "
+        ":adaptive), not \"" +
+        cpu + "\"";
     return std::nullopt;
   }
   if (online.empty()) {

@@ -64,7 +64,8 @@ TEST(PageOptions, TheComputersSidesAndLevel) {
 
 TEST(PageOptions, MistakesAreRefusedWithAMessage) {
   const std::string not_sides =
-      "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal, :hard, :expert or :adaptive), not ";
+      "cpu must be 1, 2 or 1,2, the sides the computer plays (each may add :easy, :normal, :hard, :expert or "
+      ":adaptive), not ";
   const struct {
     std::vector<std::string> args;
     std::string message;

@@ -11,15 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 start_xvfb
 
-# Waits up to $2 seconds for a window whose whole title is $1 (plain text); prints its id.
-wait_titled() {
-  local pattern id
-  pattern="^$(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$"
-  id=$(timeout $(($2 * TIME_SCALE)) xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
-  [[ -n $id ]] || fail "no window titled '$1': $(xdotool search --name DAXO getwindowname %@ 2>/dev/null)"
-  echo "$id"
-}
-
 # A quick start at each level: the title names the sides from the first frame.
 for sides in "2:easy|you (left) against the computer (right, easy)" \
   "1:normal|the computer (left, normal) against you (right)" \

@@ -9,6 +9,7 @@
 #include "app/online_session.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/who_plays.h"
 
 namespace daxo::app {
 namespace {
@@ -68,7 +69,13 @@ class DesktopFiles : public RunFiles {
   std::vector<std::string> Warnings() const override { return files_.warnings; }
   std::unique_ptr<Playback> Layer(Platform& system, const ProgramPlatform& made) override {
     if (files_.online) return std::make_unique<OnlineSession>(system, std::move(files_), made);
-    return std::make_unique<Session>(system, std::move(files_), made.describe);
+    auto session = std::make_unique<Session>(system, std::move(files_), made.describe);
+    // Against the computer the window's title says who plays whom, and who won.
+    if (made.set_status) {
+      session->TellComputerNews(
+          [set = made.set_status](const std::string& who, const std::string& won) { set(TitleWords(who, won)); });
+    }
+    return session;
   }
 
  private:

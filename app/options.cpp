@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "core/keyboard.h"
 #include "record/script.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ constexpr std::array kProgramOptions{
                [](Command& c, std::string_view) { c.options.force = true; }},
     OptionSpec{"--cpu", "SIDES",
                "the computer plays side 1 (left) or 2 (right), or both: 2, 2:hard, 1:easy,2:normal "
-               "(levels easy, normal, hard; normal if not named)",
+               "(LEVEL easy, normal, hard, expert or adaptive; normal if not named)",
                [](Command& c, std::string_view v) {
                  std::string error;
                  if (!opponent::ParseSides(v, c.options.computer, error)) Mistake(c, "--cpu: " + error);
@@ -134,6 +135,48 @@ void CheckCombination(Command& command) {
 
 std::span<const OptionSpec> ProgramOptions() { return kProgramOptions; }
 
+namespace {
+
+// A line of the help: `left` in a column of its own, then `right`.
+std::string HelpLine(std::string left, std::string_view right) {
+  left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+  return (left += right) += '\n';
+}
+
+// Both players' keys, from the game's own table, so the help cannot name others.
+std::string KeysHelp() {
+  const struct {
+    const char* action;
+    FighterKey FighterKeys::*key;
+    const char* pad;
+  } rows[] = {
+      {"jump", &FighterKeys::jump, "D-pad up, left stick pushed up, either shoulder button"},
+      {"straight missile", &FighterKeys::straight, "X (west) or B (east)"},
+      {"curving up", &FighterKeys::up, "Y (north)"},
+      {"curving down", &FighterKeys::down, "A (south)"},
+  };
+  std::string text = "\nKeys:\n" + HelpLine("", "player 1  player 2  game controller (each player its own)");
+  for (const auto& row : rows) {
+    std::string keys;
+    for (int p = 1; p <= 2; ++p) (keys += static_cast<char>((kFighterKeys[p].*row.key).code)) += "         ";
+    text += HelpLine(std::string("  ") + row.action, keys + row.pad);
+  }
+  return text +
+         "On the title any key or controller button starts a match. Escape quits, at any moment.\n"
+         "Alt+Enter switches between full screen and a window.\n"
+         "The first controller plays player 1, the second player 2.\n";
+}
+
+// What each of the computer's levels is like.
+std::string LevelsHelp() {
+  return "\nThe computer's levels (--cpu):\n" +
+         HelpLine("  easy, normal, hard", "each stronger than the last; all react as fast as a person can, at best") +
+         HelpLine("  expert", "reacts faster than a person can") +
+         HelpLine("  adaptive", "starts at normal and adjusts between matches to keep the matches close");
+}
+
+}  // namespace
+
 std::string Usage(std::span<const OptionSpec> table) {
   std::string text =
       "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits. Alone? daxo --cpu 2 puts the computer on the "
@@ -142,10 +185,9 @@ std::string Usage(std::span<const OptionSpec> table) {
     std::string left = "  ";
     left += o.name;
     if (!o.value.empty()) (left += ' ') += o.value;
-    left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
-    ((text += left) += o.help) += '\n';
+    text += HelpLine(left, o.help);
   }
-  return text;
+  return text + KeysHelp() + LevelsHelp();
 }
 
 Command ParseCommandLine(std::span<const std::string_view> args, std::span<const OptionSpec> table) {

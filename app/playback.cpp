@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/who_plays.h"
 #include "core/frame_loop.h"
 #include "core/keyboard.h"
 #include "stage/whole_file.h"
@@ -88,6 +89,7 @@ class Playback::ScriptGate : public WindowEvents {
 Playback::Playback(Platform& system, PlaybackOptions options) : PlatformRelay(system), options_(std::move(options)) {
   if (options_.script) player_.emplace(std::move(*options_.script), options_.exit_at_end);
   if (options_.computer.any()) computer_.emplace(options_.computer);
+  playing_ = options_.computer;
 }
 
 void Playback::SetComputer(const opponent::ComputerOptions& computer) { next_computer_ = computer; }
@@ -134,13 +136,31 @@ void Playback::Pass(Game& game) {
     } else {
       computer_.reset();
     }
+    playing_ = *next_computer_;
+    winner_ = 0;  // that result was another pairing's
     next_computer_.reset();
   }
+  News(game.state);
   if (computer_) computer_->AfterPass(game.state, computer_keys_);
   AfterPass(game);
   // The script's last event has acted: the end, as the replay runner stops there.
   if (player_ && player_->exit_at_end() && pass_ > player_->script().last_pass()) UnloadAndEnd(game, 0);
   if (PausesAfter(pass_)) WaitForEscape();
+}
+
+void Playback::News(const GameState& state) {
+  // WINNER is kept from match to match: only a match's end makes it news.
+  if (state.MODE == "GAMEIN" || state.MODE == "GAME") {
+    winner_ = 0;
+  } else if (state.MODE == "DEMO" && winner_ == 0) {
+    winner_ = state.WINNER;
+  }
+  if (!tell_news_) return;
+  std::string who = WhoPlaysWhom(playing_), won = WhoWon(playing_, winner_);
+  if (who == told_who_ && won == told_won_) return;
+  told_who_ = std::move(who);
+  told_won_ = std::move(won);
+  tell_news_(told_who_, told_won_);
 }
 
 void Playback::WaitForEscape() {

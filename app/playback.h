@@ -6,6 +6,7 @@
 // (Escape, or closing the window). The keys of a fighter the computer plays reach the
 // game only from the computer.
 // Free of streams, so the browser build stays small.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ class Playback : public PlatformRelay {
   void SetComputer(const opponent::ComputerOptions& computer);
   // The computer that plays now; none when people play both fighters.
   const opponent::Computer* computer() const { return computer_ ? &*computer_ : nullptr; }
+  // Told who plays whom and, from a match's end until the next match starts, who won
+  // (who_plays.h), after each pass that changes either. Nothing is told while two
+  // people play and always have.
+  using ComputerNews = std::function<void(const std::string& who, const std::string& won)>;
+  void TellComputerNews(ComputerNews tell) { tell_news_ = std::move(tell); }
   // After the run, with its exit status: what the layer still has to write.
   virtual void Finish(int /*status*/) {}
 
@@ -69,6 +75,7 @@ class Playback : public PlatformRelay {
   class ScriptGate;
   bool Blocked(const WindowEvent& e) const;
   void Pass(Game& game);
+  void News(const GameState& state);
   void WaitForEscape();
 
   PlaybackOptions options_;
@@ -79,6 +86,10 @@ class Playback : public PlatformRelay {
   const Game* game_ = nullptr;
   std::optional<opponent::Computer> computer_;
   std::optional<opponent::ComputerOptions> next_computer_;
+  opponent::ComputerOptions playing_;  // the sides the computer plays now
+  int winner_ = 0;  // the WINNER of the match that ended last, until the next starts; 0: none
+  ComputerNews tell_news_;
+  std::string told_who_, told_won_;
   std::vector<WindowEvent> computer_keys_;  // the computer's, for the next messages
 };
 

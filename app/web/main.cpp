@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "app/run_game.h"
 #include "app/session.h"
 #include "app/web/page_link.h"
+#include "app/who_plays.h"
 #include "backends/web/web_platform.h"
 #include "core/frame_loop.h"
 #include "net/lossy_link.h"
@@ -47,15 +49,19 @@ daxo::app::Command ParseAddress(std::span<const std::string_view> args) {
                                       : daxo::app::OnlineOptions::Role::kJoin;
     command.options.online.join = page->room;
   }
-  // The page's bar shows the opponent as the program took it.
+  // The page's bar shows the opponent as the program took it, while the rest loads.
   daxo::TellPageOpponent(daxo::opponent::DescribeSides(page->computer));
+  daxo::TellPageComputerNews(daxo::app::WhoPlaysWhom(page->computer), "");
   return command;
 }
 
-// The run's layer, which also tells the page who won each match.
+// The run's layer, which also tells the page who won each match, and against the
+// computer who plays whom, in the words the desktop's title uses.
 class PagePlayback : public daxo::app::Playback {
  public:
-  using Playback::Playback;
+  PagePlayback(daxo::Platform& system, daxo::app::PlaybackOptions options) : Playback(system, std::move(options)) {
+    TellComputerNews(daxo::TellPageComputerNews);
+  }
 
  protected:
   void AfterPass(daxo::Game& game) override {
@@ -173,18 +179,20 @@ std::unique_ptr<daxo::app::RunFiles> OpenPageFiles(const daxo::app::Options& opt
 
 }  // namespace
 
-// The page's bar: each side's level for the computer (0 easy, 1 normal, 2 hard), or
-// -1 where a person plays. It takes effect when the title next shows, so no match
-// changes hands halfway. 0 when the game is not running yet, to be asked again.
+// The page's bar: each side's level for the computer (0 easy, 1 normal, 2 hard, 3
+// expert, 4 adaptive, in the page's order), or -1 where a person plays. It takes
+// effect when the title next shows, so no match changes hands halfway. 0 when the
+// game is not running yet, to be asked again.
 extern "C" EMSCRIPTEN_KEEPALIVE int daxo_set_opponent(int left, int right) {
   if (!layer) return 0;
-  constexpr daxo::opponent::Level kLevels[] = {daxo::opponent::Level::kEasy, daxo::opponent::Level::kNormal,
-                                               daxo::opponent::Level::kHard};
+  using Level = daxo::opponent::Level;
+  constexpr Level kPageLevels[] = {Level::kEasy, Level::kNormal, Level::kHard, Level::kExpert, Level::kAdaptive};
   daxo::opponent::ComputerOptions computer;
   computer.seed = computer_seed;
   const int levels[2] = {left, right};
   for (int side = 0; side < 2; ++side) {
-    if (levels[side] >= 0 && levels[side] <= 2) computer.side[side] = kLevels[levels[side]];
+    if (levels[side] >= 0 && levels[side] < static_cast<int>(std::size(kPageLevels)))
+      computer.side[side] = kPageLevels[levels[side]];
   }
   layer->SetComputer(computer);
   return 1;

@@ -26,6 +26,7 @@ void daxo_wait(uint32_t ms);
 void daxo_game_ended(int status, const char* message);
 void daxo_opponent(const char* sides);
 void daxo_winner(int winner);
+void daxo_computer_news(const char* who, const char* won);
 }
 
 namespace daxo {
@@ -219,5 +220,9 @@ void TellPageGameEnded(int status, const std::string& message) { daxo_game_ended
 void TellPageOpponent(const std::string& sides) { daxo_opponent(sides.c_str()); }
 
 void TellPageWinner(int winner) { daxo_winner(winner); }
+
+void TellPageComputerNews(const std::string& who, const std::string& won) {
+  daxo_computer_news(who.c_str(), won.c_str());
+}
 
 }  // namespace daxo

@@ -92,5 +92,9 @@ void TellPageGameEnded(int status, const std::string& message);
 void TellPageOpponent(const std::string& sides);
 // Tells the page who won the last match: 1 or 2, 3 for a draw.
 void TellPageWinner(int winner);
+// Tells the page, in the player's words, who plays whom against the computer (empty
+// when two people play) and who won the match that ended last (empty once the next
+// has started).
+void TellPageComputerNews(const std::string& who, const std::string& won);
 
 }  // namespace daxo

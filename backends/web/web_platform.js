@@ -73,4 +73,9 @@ mergeInto(LibraryManager.library, {
     const won = Module['daxoWinner'];
     if (won) won(winner);
   },
+
+  daxo_computer_news: function(who, won) {
+    const news = Module['daxoComputerNews'];
+    if (news) news(UTF8ToString(who), UTF8ToString(won));
+  },
 });

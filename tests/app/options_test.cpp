@@ -2,6 +2,7 @@
 // status 2 before the game starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "app/options.h"
+#include "core/keyboard.h"
+#include "core/match.h"
+#include "support/test_game.h"
 
 namespace daxo::app {
 namespace {
@@ -81,6 +85,59 @@ TEST(CommandLine, HelpListsEveryOptionOnStandardOutput) {
   for (const OptionSpec& o : ProgramOptions())
     EXPECT_NE(got.out.find("  " + std::string(o.name) + " "), std::string::npos) << o.name << " missing from\n"
                                                                                  << got.out;
+}
+
+// The help's keys, pressed in a match, do what the help says they do, for each player.
+TEST(CommandLine, HelpNamesTheKeysTheGameTakes) {
+  const std::string help = ParseCommandLine(std::vector<std::string_view>{"--help"}).out;
+  const struct {
+    std::string action;
+    bool (*done)(const GameState& s, int p);
+  } actions[] = {
+      {"jump", [](const GameState& s, int p) { return (p == 1 ? s.JUMP1 : s.JUMP2) == 1; }},
+      {"straight missile",
+       [](const GameState& s, int p) { return s.MDY[p - 1][5] != 0 && std::abs(s.MDY[p - 1][5]) < 1; }},
+      {"curving up", [](const GameState& s, int p) { return s.MDY[p - 1][5] < -1; }},
+      {"curving down", [](const GameState& s, int p) { return s.MDY[p - 1][5] > 1; }},
+  };
+  for (const auto& a : actions) {
+    const size_t row = help.find("\n  " + a.action + " ");
+    ASSERT_NE(row, std::string::npos) << a.action << " missing from\n" << help;
+    char keys[2] = {};
+    ASSERT_EQ(std::sscanf(help.c_str() + row + a.action.size() + 3, " %c %c", &keys[0], &keys[1]), 2) << a.action;
+    for (int p = 1; p <= 2; ++p) {
+      SCOPED_TRACE(a.action + ", player " + std::to_string(p) + ": " + keys[p - 1]);
+      testing::TestGame t;
+      GameState& s = t.s();
+      s.MODE = "GAME";
+      s.WAITMS = 15;
+      s.HP1 = s.HP2 = 640;
+      s.Y1 = s.Y2 = 250;
+      Form_KeyDown(t.g, keys[p - 1], 0);
+      MatchFrame(t.g);
+      EXPECT_TRUE(a.done(s, p));
+      EXPECT_FALSE(a.done(s, 3 - p)) << "the other player's fighter moved";
+    }
+  }
+}
+
+// Every level of the computer is named in the help, with what it is like, and in the
+// words of a mistaken --cpu; each is taken.
+TEST(CommandLine, EveryLevelOfTheComputerIsNamed) {
+  const std::string help = ParseCommandLine(std::vector<std::string_view>{"--help"}).out;
+  const size_t levels = help.find("The computer's levels");
+  ASSERT_NE(levels, std::string::npos) << help;
+  const std::string mistake = ParseCommandLine(std::vector<std::string_view>{"--cpu", "2:best"}).err;
+  for (opponent::Level level : opponent::kLevels) {
+    const std::string name(opponent::NameOf(level));
+    SCOPED_TRACE(name);
+    EXPECT_NE(help.find(name, levels), std::string::npos);
+    EXPECT_NE(mistake.find(name), std::string::npos) << mistake;
+    const std::string sides = "2:" + name;
+    const Command got = ParseCommandLine(std::vector<std::string_view>{"--cpu", sides});
+    ASSERT_FALSE(got.exit_status) << got.err;
+    EXPECT_EQ(got.options.computer.side[1], level);
+  }
 }
 
 TEST(CommandLine, VersionIsTheProjectsOnOneLine) {

@@ -304,12 +304,16 @@ async function padTap(page, index, button) {
   await page.evaluate((i, b) => window.testPads.press(i, b, false), index, button);
 }
 
-// The bar's choice of opponent and what it says is on.
+// The bar's choice of opponent, what it says is on, and who won ('' while it shows none).
 function readBar(page) {
-  return page.evaluate(() => ({
-    choice: document.getElementById('opponent')?.value,
-    mode: document.getElementById('mode')?.textContent,
-  }));
+  return page.evaluate(() => {
+    const result = document.getElementById('result');
+    return {
+      choice: document.getElementById('opponent')?.value,
+      mode: document.getElementById('mode')?.textContent,
+      result: result && !result.hidden ? result.textContent : '',
+    };
+  });
 }
 
 // pause-at=N: the page stops at pass N and stays there.
@@ -539,13 +543,27 @@ const checks = [
            `back: ${passes} passes in 0.5 s, music ${music} again`;
   })],
 
-  // ?cpu=2: one key starts the match and the computer on the right plays it out; the
-  // left stands idle, so the computer wins.
+  // ?cpu=2: the bar says who plays whom, in the program's words, at every level the
+  // bar offers (each chosen on the title, where it takes over at once). One key starts
+  // the match and the computer on the right, at the last level, plays it out; the left
+  // stands idle, so the computer wins, and the bar says so until the next match starts.
   ['computer opponent', async () => withPage('?cpu=2', async page => {
     await waitForTitle(page, 'computer opponent');
-    const bar = await readBar(page);
-    if (bar.choice !== '2:normal' || bar.mode !== 'Against the computer (normal)') {
-      throw new Fail(`?cpu=2: the bar shows the choice ${JSON.stringify(bar.choice)} and the mode ${JSON.stringify(bar.mode)}`);
+    const words = level => `You (left) against the computer (right, ${level})`;
+    let bar = await readBar(page);
+    if (bar.choice !== '2:normal' || bar.mode !== words('normal') || bar.result !== '') {
+      throw new Fail(`?cpu=2: the bar shows the choice ${JSON.stringify(bar.choice)}, the mode ${JSON.stringify(bar.mode)} ` +
+                     `and the result ${JSON.stringify(bar.result)}`);
+    }
+    const levels = ['easy', 'expert', 'adaptive', 'hard'];
+    for (const level of levels) {
+      await page.select('#opponent', `2:${level}`);
+      let state;
+      if (!await until(2000, async () => (state = await daxoState(page)).opponent === `2:${level}` &&
+                                         (bar = await readBar(page)).mode === words(level), 50)) {
+        throw new Fail(`the title takes 2:${level} as daxo.opponent ${JSON.stringify(state.opponent)}, ` +
+                       `the bar saying ${JSON.stringify(bar.mode)}`);
+      }
     }
     await tap(page, 'Space');
     await waitForMatch(page, 'computer opponent');
@@ -556,7 +574,21 @@ const checks = [
       throw new Fail(`no result 30 s after the key: daxo.mode ${state.mode}, daxo.pass ${state.pass}`);
     }
     if (need(state, 'winner') !== 2) throw new Fail(`the idle player 1 against the computer: daxo.winner is ${state.winner}, not 2`);
-    return `the bar shows "${bar.mode}"; Space, then the computer on the right wins the match in ${state.pass - start.pass} passes`;
+    const passes = state.pass - start.pass;
+    await waitForTitle(page, 'computer opponent');
+    const after = await readBar(page);
+    if (after.mode !== words('hard') || after.result !== 'The computer won') {
+      throw new Fail(`back on the title after the computer's win the bar says ${JSON.stringify(after.mode)}, ` +
+                     `result ${JSON.stringify(after.result)}`);
+    }
+    await sleep(titleWaitMs + 200);  // the title's hold, when keys start nothing
+    await tap(page, 'Space');
+    await waitForMatch(page, 'computer opponent');
+    if (!await until(2000, async () => (bar = await readBar(page)).result === '', 50)) {
+      throw new Fail(`the next match has begun, and the bar still says ${JSON.stringify(bar.result)}`);
+    }
+    return `the bar says "${words('normal')}", and so at ${levels.join(', ')}; Space, then the computer on the right ` +
+           `wins the match in ${passes} passes: "${after.result}" until the next match`;
   })],
 
   // Two virtual pads: the first plays player 1 and starts the match from the title, the
@@ -654,7 +686,9 @@ const checks = [
       throw new Fail(`the title takes no new opponent: daxo.opponent ${JSON.stringify(state.opponent)}`);
     }
     const chosen = await readBar(page);
-    if (chosen.mode !== 'Against the computer (hard)') throw new Fail(`after the choice the bar says ${JSON.stringify(chosen.mode)}`);
+    if (chosen.mode !== 'You (left) against the computer (right, hard)') {
+      throw new Fail(`after the choice the bar says ${JSON.stringify(chosen.mode)}`);
+    }
     // Even with the focus on the choice, a key is the game's: T starts the match (by
     // its first letter it would pick "the computer, easy").
     await page.focus('#opponent');
@@ -668,7 +702,7 @@ const checks = [
     const during = await readBar(page);
     state = await daxoState(page);
     if (state.opponent !== '2:hard' || state.mode !== 'GAME' ||
-        during.mode !== 'Against the computer (hard). From the next match: two players on one keyboard') {
+        during.mode !== 'You (left) against the computer (right, hard). From the next match: a friend on this keyboard') {
       throw new Fail(`a friend chosen during a match: daxo.opponent ${JSON.stringify(state.opponent)}, ` +
                      `mode ${state.mode}, the bar says ${JSON.stringify(during.mode)}`);
     }

@@ -9,7 +9,8 @@
 # same way. A third, daxo.exe --window, plays in a decorated window smaller than the
 # desktop that the stage fills, also once resized, and leaves the display mode alone.
 # A fourth, daxo.exe --cpu 2:hard, plays a whole match for player 2 against nobody
-# and wins it; its recording holds the computer's keys and so replays as traced.
+# and wins it, its window's title naming the sides and then the winner; its recording
+# holds the computer's keys and so replays as traced.
 # Two copies, each in a Wine prefix of its own, host and join over 127.0.0.1: both
 # titles say they play online as player 1 and player 2, the host's keys start a match
 # and fire, and both traces agree pass for pass; the host's Escape ends it with status
@@ -266,6 +267,7 @@ echo "smoke: Escape ended the window run with status 0; display mode untouched"
 # --- the computer plays player 2 ---------------------------------------------------------------
 # Nobody touches player 1: a Space starts the match, the computer wins it, the title
 # comes back and stays (the computer presses nothing there), and Escape ends the run.
+# The window's title names the sides, then the winner.
 rm -f probe.log
 wine explorer "/desktop=$desktop,1024x768" "$probe" run "$log_win" "$daxo_win" --cpu 2:hard \
   --record "$cpu_recording_win" --trace "$cpu_trace_win" >explorer.log 2>&1 &
@@ -274,12 +276,24 @@ wait_for 60 find_desktop || fail "no Wine desktop window for the computer's run"
 wait_for 60 find_game || fail "daxo.exe --cpu 2:hard did not start"
 cpu_title() { tail -n 1 cpu-trace.jsonl 2>/dev/null | grep -q '"MODE":"TITLE","WAITMS":15,'; }
 wait_for 60 cpu_title || fail "daxo.exe --cpu 2:hard: the title never took keys"
+# The window's title says who plays whom, and after the match who won.
+cpu_who="DAXO - you (left) against the computer (right, hard)"
+window_title=""
+window_title_is() {
+  window_title="$(timeout 20 wine explorer "/desktop=$desktop,1024x768" "$probe" title 2>/dev/null | tr -d '\r')" &&
+    [ "$window_title" = "$1" ]
+}
+wait_for 30 window_title_is "$cpu_who" || fail "against the computer the window is titled '$window_title'"
 xdotool windowfocus "$window"
 sleep 0.3
 xdotool key space
 cpu_result() { grep -q '"MODE":"DEMO"' cpu-trace.jsonl; }
 wait_for 60 cpu_result || fail "no match ended against the computer (last: $(tail -c 200 cpu-trace.jsonl))"
 wait_for 30 cpu_title || fail "the title did not come back after the computer's match"
+wait_for 30 window_title_is "$cpu_who - the computer won" ||
+  fail "after the computer's match the window is titled '$window_title'"
+xdotool windowfocus "$window"
+sleep 0.3
 xdotool key Escape
 run_ended "Escape after the computer's match"
 winners="$(sed -n 's/.*"MODE":"DEMO",.*"WINNER":\([0-9]\),.*/\1/p' cpu-trace.jsonl | sort -u)"

@@ -23,7 +23,7 @@ run --help
 [[ $STATUS == 0 && $OUT == usage:* && $OUT == *--stats* && -z $ERR ]] ||
   fail "--help: status $STATUS, out '$OUT', err '$ERR'"
 
-for args in "--foo" "--stats --foo" "stray" "--cpu 3" "--cpu 2:expert" "--cpu 2,2" "--cpu 2 --seed x" "--seed 5"; do
+for args in "--foo" "--stats --foo" "stray" "--cpu 3" "--cpu 2:master" "--cpu 2,2" "--cpu 2 --seed x" "--seed 5"; do
   # shellcheck disable=SC2086 # the words are the arguments
   run $args
   [[ $STATUS == 2 && -z $OUT && $ERR == "daxo: "*"(try --help)" && $(wc -l <"$WORK/err") == 1 ]] ||

@@ -4,13 +4,30 @@
 # keys go into the recording, so the replay runner, given the recording alone, goes
 # through the game's traced states. A person's key of the computer's fighter, held
 # during the match, never reaches the game: the person's own keys and the seed the
-# header names, given to the replay runner's computer, make the very same match.
+# header names, given to the replay runner's computer, make the very same match. The
+# window's title says who plays whom, and after the match who won; every level, on
+# either side or both, starts and is named there.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 start_xvfb
+
+# A quick start at each level: the title names the sides from the first frame.
+for sides in "2:easy|you (left) against the computer (right, easy)" \
+  "1:normal|the computer (left, normal) against you (right)" \
+  "1:hard,2:expert|the computer (left, hard) against the computer (right, expert)" \
+  "2:adaptive|you (left) against the computer (right, adaptive)"; do
+  start_daxo --cpu "${sides%%|*}"
+  xdotool windowfocus --sync "$(wait_titled "DAXO - ${sides#*|}" 20)"
+  xdotool key Escape
+  wait_end "$DAXO_PID" 10
+  [[ $END_STATUS == 0 ]] || fail "--cpu ${sides%%|*}: Escape ended daxo with status $END_STATUS"
+  echo "--cpu ${sides%%|*}: DAXO - ${sides#*|}"
+done
+
 R=$WORK/keys T=$WORK/trace
 start_daxo --cpu 2:hard --record "$R" --trace "$T"
-window=$(wait_window)
+who="you (left) against the computer (right, hard)"
+window=$(wait_titled "DAXO - $who" 20)
 xdotool windowfocus --sync "$window"
 wait_trace_title "$T" 20
 xdotool key space
@@ -28,7 +45,11 @@ wait_mode GAME 10
 # A match against nobody lasts about a second and a half: this is well inside it.
 xdotool keydown j sleep 0.4 keyup j
 wait_mode DEMO 30
+wait_titled "DAXO - $who - the computer won" 10 >/dev/null
 wait_trace_title "$T" 20
+# Kept on the title, until the next match starts.
+name=$(xdotool getwindowname "$window")
+[[ $name == "DAXO - $who - the computer won" ]] || fail "back on the title, the window is titled '$name'"
 xdotool key Escape
 wait_end "$DAXO_PID" 10
 [[ $END_STATUS == 0 ]] || fail "Escape ended daxo with status $END_STATUS"

@@ -75,6 +75,16 @@ wait_window() {
   echo "$id"
 }
 
+# Waits up to $2 seconds for a window whose whole title is $1 (plain text, not a
+# pattern); prints its id.
+wait_titled() {
+  local pattern id
+  pattern="^$(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$"
+  id=$(timeout $(($2 * TIME_SCALE)) xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+  [[ -n $id ]] || fail "no window titled '$1': $(xdotool search --name DAXO getwindowname %@ 2>/dev/null)"
+  echo "$id"
+}
+
 window_count() {
   xdotool search --onlyvisible --name '^DAXO$' 2>/dev/null | wc -l
 }

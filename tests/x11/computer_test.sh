@@ -77,3 +77,36 @@ grep -Ev '^#|^[0-9]+ (down|up) [JKMO]$' "$R" >"$WORK/person"
 replay "$WORK/person" "$WORK/again" --cpu 2:hard --seed "$seed"
 same_states "$T" "$WORK/again" "the computer with the recorded seed and the person's keys plays another match"
 echo "computer test passed: seed $seed, $(grep -Ec ' [JKMO]$' "$R") computer key events, $(wc -l <"$T") passes"
+
+# Adaptive moves between matches: two matches against nobody, a step down after the
+# first; the recording says where each began and still replays alone.
+R=$WORK/adaptive-keys T=$WORK/adaptive-trace
+start_daxo --cpu 2:adaptive --record "$R" --trace "$T"
+xdotool windowfocus --sync "$(wait_titled "DAXO - you (left) against the computer (right, adaptive)" 20)"
+# Waits up to $2 seconds until the recording has $1 lines noting adaptive's skill.
+wait_matches() {
+  local limit=$(($2 * TIME_SCALE)) start=$SECONDS
+  until (($(grep -c '^# adaptive plays player 2 at skill' "$R") >= $1)); do
+    ((SECONDS - start < limit)) || fail "the recording never noted match $1: $(grep '^#' "$R")"
+    sleep 0.05
+  done
+}
+for match in 1 2; do
+  wait_trace_title "$T" 30
+  xdotool key space
+  wait_matches $match 10
+done
+wait_trace_title "$T" 30
+xdotool key Escape
+wait_end "$DAXO_PID" 10
+[[ $END_STATUS == 0 ]] || fail "Escape ended the adaptive run with status $END_STATUS"
+skills=$(sed -n 's/^# adaptive plays player 2 at skill \([0-9.]*\) from pass [0-9]*$/\1/p' "$R" | tr '\n' ' ')
+[[ $skills == "0.50 0.35 " ]] || fail "adaptive's skills were '$skills', not 0.50 and then a step down"
+grep -q '^# Adaptive starts at skill 0.50' "$R" || fail "the header does not say how adaptive moves"
+replay "$R" "$WORK/adaptive-replay"
+same_states "$T" "$WORK/adaptive-replay" "the replay of adaptive's recording differs from the game's trace"
+seed=$(sed -n 's/^# The computer played 2:adaptive with seed \([0-9]*\) .*/\1/p' "$R")
+grep -Ev '^#|^[0-9]+ (down|up) [JKMO]$' "$R" >"$WORK/adaptive-person"
+replay "$WORK/adaptive-person" "$WORK/adaptive-again" --cpu 2:adaptive --seed "$seed"
+same_states "$T" "$WORK/adaptive-again" "adaptive with the recorded seed plays other matches"
+echo "adaptive: two matches at skills $skills, replayed alone and again from seed $seed"

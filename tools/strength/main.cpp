@@ -275,8 +275,12 @@ int main(int argc, char** argv) {
     std::vector<Pairing> pairings;
     for (Level level : fixed)
       for (Trick trick : daxo::opponent::kTricks) pairings.emplace_back(Computer(level), TrickSide(trick));
+    // Adaptive, in sittings, as it moves.
+    for (Trick trick : daxo::opponent::kTricks)
+      pairings.emplace_back(Computer(Level::kAdaptive), TrickSide(trick), sitting);
     Run(pairings, matches, first_seed, jobs);
-    PrintAgainst("Against the tricks", pairings, matches);
+    PrintAgainst(("Against the tricks (adaptive in sittings of " + std::to_string(sitting) + " matches)").c_str(),
+                 pairings, matches);
   }
   return 0;
 }

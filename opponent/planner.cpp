@@ -119,24 +119,33 @@ struct Check {
 };
 constexpr int kMaxChecks = 6 + kHorizon;
 
-// The HP a fighter keeps, frame by frame, against missiles already in flight.
-void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t hp0, int16_t (&hp)[kHorizon + 1]) {
-  const int r = shooter - 1;
+// A copy of one shooter's missiles, flown frame by frame with the game's rules.
+struct Row {
+  Row(const GameState& s, int shooter) : shooter(shooter) {
+    const int r = shooter - 1;
+    for (int i = 0; i <= 5; ++i) MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
+  }
+  // Flies missile `i` a frame: true when it is in flight where it can hit.
+  bool Fly(int i) {
+    if (MDY[i] == 0) return false;
+    MissileStep(shooter, MDY[i], MY[i], MX[i], MDX[i]);
+    if (MissileLeft(shooter, MX[i])) MDY[i] = 0;
+    return MDY[i] != 0 && MissileInReach(shooter, MX[i]);
+  }
+
+  int shooter;
   double MDY[6], MY[6];
   int16_t MX[6], MDX[6];
-  for (int i = 0; i <= 5; ++i) MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
+};
+
+// The HP a fighter keeps, frame by frame, against missiles already in flight.
+void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t hp0, int16_t (&hp)[kHorizon + 1]) {
+  Row row(s, shooter);
   int16_t now = hp0;
   hp[0] = now;
   for (int f = 1; f <= kHorizon; ++f) {
-    for (int i = 0; i <= 5; ++i) {
-      if (MDY[i] == 0) continue;
-      MissileStep(shooter, MDY[i], MY[i], MX[i], MDX[i]);
-      if (MissileLeft(shooter, MX[i])) {
-        MDY[i] = 0;
-        continue;
-      }
-      if (MissileInReach(shooter, MX[i]) && MissileHits(MY[i], target[f], now)) MDY[i] = 0;
-    }
+    for (int i = 0; i <= 5; ++i)
+      if (row.Fly(i) && MissileHits(row.MY[i], target[f], now)) row.MDY[i] = 0;
     hp[f] = now;
   }
 }
@@ -145,35 +154,26 @@ void HpUnderFire(const GameState& s, int shooter, const int16_t* target, int16_t
 // and, when it holds a fire key of `kind` down, those it launches whenever a missile
 // is free from the heights `Y` (its height at the start of frame f is Y[f - 1]).
 int Forecast(const GameState& s, int shooter, const int16_t* Y, bool holds, Kind kind, Check (&out)[kMaxChecks]) {
-  const int r = shooter - 1;
-  double MDY[6], MY[6];
-  int16_t MX[6], MDX[6];
+  Row row(s, shooter);
   int slot_check[6];
   int n = 0;
   for (int i = 0; i <= 5; ++i) {
-    MDY[i] = s.MDY[r][i], MY[i] = s.MY[r][i], MX[i] = s.MX[r][i], MDX[i] = s.MDX[r][i];
     slot_check[i] = -1;
-    if (MDY[i] != 0) out[slot_check[i] = n++] = {};
+    if (row.MDY[i] != 0) out[slot_check[i] = n++] = {};
   }
   const double step = LaunchStep(kind == Kind::kStraight, kind == Kind::kUp, kind == Kind::kDown);
   for (int f = 1; f <= kHorizon; ++f) {
-    const int k = holds ? LaunchSlot(MDY) : 0;
+    const int k = holds ? LaunchSlot(row.MDY) : 0;
     if (k != 0 && n < kMaxChecks) {
-      MDY[k] = step, MX[k] = shooter == 1 ? 80 : 560, MY[k] = Y[f - 1] + 70, MDX[k] = 21;
+      row.MDY[k] = step, row.MX[k] = shooter == 1 ? 80 : 560, row.MY[k] = Y[f - 1] + 70, row.MDX[k] = 21;
       out[slot_check[k] = n++] = {};
     }
     for (int i = 0; i <= 5; ++i) {
-      if (MDY[i] == 0) continue;
-      MissileStep(shooter, MDY[i], MY[i], MX[i], MDX[i]);
-      if (MissileLeft(shooter, MX[i])) {
-        MDY[i] = 0;
-        continue;
-      }
-      if (!MissileInReach(shooter, MX[i]) || slot_check[i] < 0) continue;
+      if (!row.Fly(i) || slot_check[i] < 0) continue;
       Check& c = out[slot_check[i]];
       const int m = c.frame[0] ? 1 : 0;
       c.frame[m] = f;
-      c.MY[m] = MY[i];
+      c.MY[m] = row.MY[i];
     }
   }
   return n;

@@ -143,20 +143,24 @@ TEST(Session, AnAdaptiveComputersRecordingNotesEachMatchAndReplays) {
   options.trace = (dir / "t.json").string();
   options.computer.side[1] = opponent::Level::kAdaptive;
   options.computer.seed = 3;
-  VirtualPlatform sys;
-  Session session(sys, OpenSessionFiles(options), [] { return std::vector<std::string>{}; });
-  Game game(session, Pictures::BuiltIn());
-  int matches = 0, passes = 0;
-  game.after_branch = [&](const std::string& branch) {
-    if (++passes > 5000) throw ProcessExit{1};
-    matches += branch == "GAMEIN";
-    // Nobody plays player 1: the computer wins each match, and plays the next lower.
-    if (game.state.MODE == "TITLE") sys.QueueEvents({matches == 2 ? Down(27) : Down(' '), Up(' ')});
-  };
-  session.Attach(game);
-  const int status = RunForm1(game);
-  session.Finish(status);
-  EXPECT_EQ(0, status);
+  {
+    // The files close with the session, before they are read (and removed: Windows
+    // removes no file that is open).
+    VirtualPlatform sys;
+    Session session(sys, OpenSessionFiles(options), [] { return std::vector<std::string>{}; });
+    Game game(session, Pictures::BuiltIn());
+    int matches = 0, passes = 0;
+    game.after_branch = [&](const std::string& branch) {
+      if (++passes > 5000) throw ProcessExit{1};
+      matches += branch == "GAMEIN";
+      // Nobody plays player 1: the computer wins each match, and plays the next lower.
+      if (game.state.MODE == "TITLE") sys.QueueEvents({matches == 2 ? Down(27) : Down(' '), Up(' ')});
+    };
+    session.Attach(game);
+    const int status = RunForm1(game);
+    session.Finish(status);
+    EXPECT_EQ(0, status);
+  }
   const std::string recording = Read(options.record);
   EXPECT_NE(recording.find("\n# Adaptive starts at skill 0.50"), std::string::npos) << recording;
   const size_t first = recording.find("# adaptive plays player 2 at skill 0.50 from pass ");

@@ -62,8 +62,6 @@ const Rewind::Kept* Rewind::Find(int pass) const {
   return k.pass == pass ? &k : nullptr;
 }
 
-bool Rewind::Has(int pass) const { return Find(pass) != nullptr; }
-
 const GameState& Rewind::StateAfter(int pass) const {
   const Kept* k = Find(pass);
   if (!k) throw std::logic_error("the state after pass " + std::to_string(pass) + " is no longer kept");

@@ -53,7 +53,6 @@ class Rewind : public PlatformRelay {
   // end. `from` - 1 must still be kept.
   void RunAgain(int from, int to, const PassKeys& keys);
 
-  bool Has(int pass) const;
   const GameState& StateAfter(int pass) const;
   const PassCalls& CallsOf(int pass) const;
   // The state's hash after `pass`: every field the rules read, and how many times
@@ -61,7 +60,6 @@ class Rewind : public PlatformRelay {
   // nor the clock and desktop fields.
   uint64_t HashAfter(int pass) const;
   uint64_t draws() const { return draws_; }
-  bool again() const { return again_; }
 
   double Rnd() override;
   bool PlaySoundFile(const std::string& name, uint32_t flags) override;

@@ -115,9 +115,8 @@ std::vector<KeyChange> Pads::Disconnected(int64_t pad) {
   return changes;
 }
 
-bool Pads::KeyboardDown(int16_t code) {
+void Pads::KeyboardDown(int16_t code) {
   if (std::find(keyboard_.begin(), keyboard_.end(), code) == keyboard_.end()) keyboard_.push_back(code);
-  return true;
 }
 
 bool Pads::KeyboardUp(int16_t code) {

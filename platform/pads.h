@@ -62,8 +62,8 @@ class Pads {
   // The controls the pad holds now; the changes since the last call go to the game.
   std::vector<KeyChange> Update(int64_t pad, PadControls held);
   // A key of the keyboard: a down always goes to the game (a repeat included); an up
-  // only when no pad holds the same key.
-  bool KeyboardDown(int16_t code);
+  // only when no pad holds the same key, which KeyboardUp answers.
+  void KeyboardDown(int16_t code);
   bool KeyboardUp(int16_t code);
 
   int PlayerOf(int64_t pad) const;  // 1, 2, or 0 for none

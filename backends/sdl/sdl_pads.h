@@ -27,7 +27,7 @@ class SdlPads {
   bool Handle(const SDL_Event& e, WindowEvents& events);
   // A key of the keyboard, on its way to the game: false when a pad still holds
   // the key that went up, which then stays down for the game.
-  bool KeyboardDown(int16_t code) { return pads_.KeyboardDown(code); }
+  void KeyboardDown(int16_t code) { pads_.KeyboardDown(code); }
   bool KeyboardUp(int16_t code) { return pads_.KeyboardUp(code); }
   bool any() const { return !controllers_.empty(); }
   // The player a pad plays, by its instance id; 0 for none.

@@ -174,7 +174,8 @@ void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
   for (int i = 0; i < out.count; ++i) {
     const KeyEvent& key = out.keys[static_cast<size_t>(i)];
     if (key.down) {
-      if (pads_.KeyboardDown(key.code)) events.KeyDown(key.code, key.shift);
+      pads_.KeyboardDown(key.code);
+      events.KeyDown(key.code, key.shift);
     } else {
       if (pads_.KeyboardUp(key.code)) events.KeyUp(key.code, key.shift);
     }

@@ -25,7 +25,7 @@ class WebPads {
   void Release(WindowEvents& events);
   // A key of the keyboard, on its way to the game: false when a pad still holds the
   // key that went up, which then stays down for the game.
-  bool KeyboardDown(int16_t code) { return pads_.KeyboardDown(code); }
+  void KeyboardDown(int16_t code) { pads_.KeyboardDown(code); }
   bool KeyboardUp(int16_t code) { return pads_.KeyboardUp(code); }
 
  private:

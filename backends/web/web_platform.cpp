@@ -127,7 +127,8 @@ void WebPlatform::ProcessMessages(WindowEvents& events) {
     keys_.pop_front();
     // A key a pad also holds goes up for the game only when both have let go.
     if (k.down) {
-      if (pads_.KeyboardDown(k.code)) events.KeyDown(k.code, k.shift);
+      pads_.KeyboardDown(k.code);
+      events.KeyDown(k.code, k.shift);
     } else {
       if (pads_.KeyboardUp(k.code)) events.KeyUp(k.code, k.shift);
     }

@@ -78,7 +78,8 @@ void Win32Platform::State::Deliver(WindowEvents& to) {
     switch (e.kind) {
       // The keyboard's keys pass the pads: a key a pad still holds stays down.
       case QueuedEvent::Kind::kDown:
-        if (pads.KeyboardDown(e.key)) to.KeyDown(e.key, e.shift);
+        pads.KeyboardDown(e.key);
+        to.KeyDown(e.key, e.shift);
         break;
       case QueuedEvent::Kind::kUp:
         if (pads.KeyboardUp(e.key)) to.KeyUp(e.key, e.shift);

@@ -19,7 +19,7 @@ constexpr Judgement kNormal{17, 0.30, 0.30, 1.00, 1.0, 300, 3, 8};
 constexpr Judgement kHard{12, 0.20, 0.20, 1.00, 1.0, 300, 4, 6};
 constexpr Judgement kExpert{4, 0.02, 0.02, 1.00, 1.0, 600, 99, 0};
 
-// How fast the reading of the opponent's launches follows what it does lately.
+// How fast the reading of the opponent's launches and jumps follows what it does lately.
 constexpr double kFireMemory = 0.05;
 constexpr double kFreeMemory = 0.3;
 constexpr double kKindMemory = 0.1;
@@ -159,15 +159,13 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
     // What the screen showed a reaction time ago, or, early in a match, the start,
     // which it knows without looking.
     if (!start_) start_ = pass_;
-    in_match_ = true;
     const int seen_pass = std::max(pass_ - judgement_.reaction, *start_);
     const GameState& seen = seen_[seen_pass % n];
     if (seen_pass > *start_) Watch(seen);
     want = Plan(seen, seen_pass, pass_);
   } else {
     // Nothing is pressed outside a match; what is held is let go.
-    if (in_match_ && now.MODE == "DEMO") MatchOver(now.WINNER);
-    in_match_ = false;
+    if (start_ && now.MODE == "DEMO") MatchOver(now.WINNER);
     start_.reset();
     watched_.reset();
     opponent_ = {};

@@ -65,7 +65,6 @@ class ComputerPlayer {
   int p_;
   bool adaptive_;
   double skill_ = 0.5;  // adaptive's: starts at normal
-  bool in_match_ = false;
   Judgement judgement_;
   Chance chance_;
   int pass_ = 0;
@@ -75,7 +74,7 @@ class ComputerPlayer {
   int firing_ = 0, resting_ = 0;  // passes it has held a fire key, or none
   Reading opponent_;  // what it has made out of the opponent's play
   std::optional<GameState> watched_;
-  std::optional<int> start_;  // the pass that set the match up
+  std::optional<int> start_;  // the pass that set the match up; none outside a match
 };
 
 // Every fighter the computer plays.

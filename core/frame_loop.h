@@ -9,7 +9,7 @@
 
 namespace daxo {
 
-// The window `Form1` and the module `Module1` together: everything the game owns.
+// The window `Form1` and the globals it shares: everything the game owns.
 struct Game {
   Game(Platform& platform, const Pictures& pictures);
 

@@ -48,8 +48,8 @@ void MatchFrame(Game& g) {
   StartJump(s.KEY[2][0], s.JUMP2, s.Y2);
 
   // Launches take the shooters' heights before this frame's motion.
-  MissileLaunch(g, 1);
-  MissileLaunch(g, 2);
+  LaunchWithSound(g, 1);
+  LaunchWithSound(g, 2);
 
   // Decided on the HP before this frame's hits.
   if (s.HP1 < 100) g.Pic.PaintPicture({&g.pics.SIKA, 0, 30, {}, {}, SRCAND});
@@ -63,8 +63,8 @@ void MatchFrame(Game& g) {
   PaintFighter(g, 0, static_cast<float>(s.Y1) + JIT, 192);
   PaintFighter(g, 640, static_cast<float>(s.Y2) + JIT, -192);
 
-  MissileFlight(g, 1);
-  MissileFlight(g, 2);
+  FlyAndPaintMissiles(g, 1);
+  FlyAndPaintMissiles(g, 2);
 
   // Exactly 0 HP must still end the match.
   if (s.HP1 == 0) s.HP1 = -120;

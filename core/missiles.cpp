@@ -39,7 +39,7 @@ void MissileStep(int p, double& MDY, double& MY, int16_t& MX, int16_t& MDX) {
   MX = Int16(p == 1 ? MX + MDX : MX - MDX);
 }
 
-bool LaunchMissile(GameState& s, int p) {
+bool LaunchRule(GameState& s, int p) {
   const int r = p - 1;
   const FighterKeys& keys = kFighterKeys[p];
   const bool straight = s.KEY[p][keys.straight.column];
@@ -59,11 +59,11 @@ bool LaunchMissile(GameState& s, int p) {
   return true;
 }
 
-void MissileLaunch(Game& g, int p) {
-  if (LaunchMissile(g.state, p)) PlayWav(g, p == 1 ? "\\DAXO.WAV" : "\\DAXO2.WAV");
+void LaunchWithSound(Game& g, int p) {
+  if (LaunchRule(g.state, p)) PlayWav(g, p == 1 ? "\\DAXO.WAV" : "\\DAXO2.WAV");
 }
 
-MissileFate FlyMissile(GameState& s, int p, int i) {
+MissileFate FlightRule(GameState& s, int p, int i) {
   const int r = p - 1;
   double& MDY = s.MDY[r][i];
   double& MY = s.MY[r][i];
@@ -87,12 +87,12 @@ MissileFate FlyMissile(GameState& s, int p, int i) {
   return MissileFate::kFlying;
 }
 
-void MissileFlight(Game& g, int p) {
+void FlyAndPaintMissiles(Game& g, int p) {
   GameState& s = g.state;
   const int r = p - 1;
   for (int i = 0; i <= 5; ++i) {
     if (s.MDY[r][i] == 0) continue;
-    const MissileFate fate = FlyMissile(s, p, i);
+    const MissileFate fate = FlightRule(s, p, i);
     const double MY = s.MY[r][i];
     const int16_t MX = s.MX[r][i];
     // Player 1's missile still shows in the frame it leaves.

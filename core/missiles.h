@@ -63,19 +63,19 @@ inline bool MissileHits(double MY, int Y, int16_t& HP) {
 
 // Fills the highest free slot (never slot 0) of player `p` (1 or 2) from its fire
 // keys and the shooter's current height, and plays the launch sound.
-void MissileLaunch(Game& g, int p);
+void LaunchWithSound(Game& g, int p);
 
 // The rules of a launch alone: true when a missile was launched.
-bool LaunchMissile(GameState& s, int p);
+bool LaunchRule(GameState& s, int p);
 
 // What one frame of flight did to a missile.
 enum class MissileFate { kFlying, kLeft, kHit };
 
 // The rules of one frame of flight for slot `i` of player `p`, which must be in flight.
-MissileFate FlyMissile(GameState& s, int p, int i);
+MissileFate FlightRule(GameState& s, int p, int i);
 
 // Moves every missile of player `p`, frees those that leave or hit, takes HP off
 // the opponent, and paints the missiles and explosions.
-void MissileFlight(Game& g, int p);
+void FlyAndPaintMissiles(Game& g, int p);
 
 }  // namespace daxo

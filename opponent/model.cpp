@@ -38,13 +38,13 @@ void Press(int p, Keys& held, const Keys& want, std::vector<WindowEvent>& events
 void StepMatch(GameState& s) {
   StartJump(s.KEY[1][0], s.JUMP1, s.Y1);
   StartJump(s.KEY[2][0], s.JUMP2, s.Y2);
-  LaunchMissile(s, 1);
-  LaunchMissile(s, 2);
+  LaunchRule(s, 1);
+  LaunchRule(s, 2);
   MoveFighter(s.Y1, s.JUMP1);
   MoveFighter(s.Y2, s.JUMP2);
   for (int p = 1; p <= 2; ++p)
     for (int i = 0; i <= 5; ++i)
-      if (s.MDY[p - 1][i] != 0) FlyMissile(s, p, i);
+      if (s.MDY[p - 1][i] != 0) FlightRule(s, p, i);
   if (s.HP1 == 0) s.HP1 = -120;
   if (s.HP2 == 0) s.HP2 = -120;
 }

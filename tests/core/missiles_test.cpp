@@ -26,20 +26,20 @@ int DownKey(int p) { return p == 1 ? 2 : 3; }
 // One launch step with the given actions held.
 void LaunchWith(MatchGame& m, int p, std::initializer_list<int> actions) {
   for (int a : actions) m.s().KEY[p][a] = true;
-  MissileLaunch(m.g, p);
+  LaunchWithSound(m.g, p);
   for (int a : actions) m.s().KEY[p][a] = false;
 }
 
 // A flight step on a freshly reset stage, so only its own paints show.
 void FlightOnClearStage(MatchGame& m, int p) {
   m.g.Pic.ResetBackground();
-  MissileFlight(m.g, p);
+  FlyAndPaintMissiles(m.g, p);
 }
 
 int16_t& OpponentY(MatchGame& m, int p) { return p == 1 ? m.s().Y2 : m.s().Y1; }
 int16_t& OpponentHp(MatchGame& m, int p) { return p == 1 ? m.s().HP2 : m.s().HP1; }
 
-TEST(MissileLaunch, KindByPrecedenceDownwardOverUpwardOverStraight) {
+TEST(LaunchWithSound, KindByPrecedenceDownwardOverUpwardOverStraight) {
   struct Case {
     int p;
     std::vector<int> actions;
@@ -57,8 +57,8 @@ TEST(MissileLaunch, KindByPrecedenceDownwardOverUpwardOverStraight) {
     m.s().Y1 = 100;
     m.s().Y2 = 175;
     for (int a : c.actions) m.s().KEY[c.p][a] = true;
-    MissileLaunch(m.g, 1);
-    MissileLaunch(m.g, 2);
+    LaunchWithSound(m.g, 1);
+    LaunchWithSound(m.g, 2);
     const int r = c.p - 1;
     EXPECT_EQ(m.s().MDY[r][5], c.mdy);
     EXPECT_EQ(m.s().MDY[1 - r][5], 0) << "the other player's row";
@@ -74,7 +74,7 @@ TEST(MissileLaunch, KindByPrecedenceDownwardOverUpwardOverStraight) {
   }
 }
 
-TEST(MissileLaunch, HighestFreeSlotAndNeverSlotZero) {
+TEST(LaunchWithSound, HighestFreeSlotAndNeverSlotZero) {
   for (int p : {1, 2}) {
     SCOPED_TRACE("player " + std::to_string(p));
     MatchGame m;
@@ -106,7 +106,7 @@ TEST(MissileLaunch, HighestFreeSlotAndNeverSlotZero) {
   }
 }
 
-TEST(MissileFlight, PathFrameByFrame) {
+TEST(FlyAndPaintMissiles, PathFrameByFrame) {
   struct Case {
     int p;
     std::vector<int> mx;  // at the end of flight frames 1, 2, ...; the last one leaves
@@ -156,13 +156,13 @@ TEST(MissileFlight, PathFrameByFrame) {
   }
 }
 
-TEST(MissileFlight, PicturesInFlightSitAtTheirOwnEnds) {
+TEST(FlyAndPaintMissiles, PicturesInFlightSitAtTheirOwnEnds) {
   MatchGame m;
   m.s().Y1 = m.s().Y2 = -50;
   m.Place(1, 3, 300, 200, 48, 0);  // drawn from x 303
   m.Place(2, 3, 14, 300, 48, 0);  // at 11: drawn from x -39, 11 columns show
   FlightOnClearStage(m, 1);
-  MissileFlight(m.g, 2);
+  FlyAndPaintMissiles(m.g, 2);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 50; ++x) EXPECT_EQ(m.at(303 + x, 200 + y), m.pics.MIS.at(x, y));
     for (int x = 0; x < 11; ++x) EXPECT_EQ(m.at(x, 300 + y), m.pics.MIS2.at(39 + x, y));
@@ -171,7 +171,7 @@ TEST(MissileFlight, PicturesInFlightSitAtTheirOwnEnds) {
   }
 }
 
-TEST(MissileFlight, VerticalOffsetsOfTheThreeKinds) {
+TEST(FlyAndPaintMissiles, VerticalOffsetsOfTheThreeKinds) {
   struct Case {
     const char* kind;
     int (*key)(int);
@@ -191,7 +191,7 @@ TEST(MissileFlight, VerticalOffsetsOfTheThreeKinds) {
       OpponentY(m, p) = -50;
       LaunchWith(m, p, {c.key(p)});
       for (size_t k = 1; k <= c.offsets.size(); ++k) {
-        MissileFlight(m.g, p);
+        FlyAndPaintMissiles(m.g, p);
         EXPECT_NEAR(m.s().MY[p - 1][5] - 320, c.offsets[k - 1], 1e-9) << "flight frame " << k;
       }
     }
@@ -201,7 +201,7 @@ TEST(MissileFlight, VerticalOffsetsOfTheThreeKinds) {
   EXPECT_NEAR(straight[12], 1.6382, 1e-12);
 }
 
-TEST(MissileFlight, DamageByInnermostZoneAndHp) {
+TEST(FlyAndPaintMissiles, DamageByInnermostZoneAndHp) {
   struct Case {
     const char* zone;
     double offset;  // MY - the opponent's Y
@@ -241,7 +241,7 @@ TEST(MissileFlight, DamageByInnermostZoneAndHp) {
   }
 }
 
-TEST(MissileFlight, ZoneBoundsAreStrict) {
+TEST(FlyAndPaintMissiles, ZoneBoundsAreStrict) {
   struct Case {
     double offset;
     int hp;  // chosen so that only the zone under test can count
@@ -258,13 +258,13 @@ TEST(MissileFlight, ZoneBoundsAreStrict) {
       OpponentY(m, p) = 0;
       OpponentHp(m, p) = static_cast<int16_t>(c.hp);
       m.PlaceForHit(p, 4, c.offset);
-      MissileFlight(m.g, p);
+      FlyAndPaintMissiles(m.g, p);
       EXPECT_EQ(OpponentHp(m, p), c.hp - c.damage);
     }
   }
 }
 
-TEST(MissileFlight, HitColumnAndLeavingTestDifferentEnds) {
+TEST(FlyAndPaintMissiles, HitColumnAndLeavingTestDifferentEnds) {
   struct Case {
     int p;
     int mx;  // after the move
@@ -291,7 +291,7 @@ TEST(MissileFlight, HitColumnAndLeavingTestDifferentEnds) {
   }
 }
 
-TEST(MissileFlight, TwoHitsInOneFrameResolveInSlotOrder) {
+TEST(FlyAndPaintMissiles, TwoHitsInOneFrameResolveInSlotOrder) {
   // Slot 1 lies in the middle zone, slot 3 in the inner one. In slot order the
   // second sees the HP the first left: 250 -> 190 -> 120. Reversed it would be 150.
   for (int p : {1, 2}) {
@@ -301,18 +301,18 @@ TEST(MissileFlight, TwoHitsInOneFrameResolveInSlotOrder) {
     OpponentHp(m, p) = 250;
     m.PlaceForHit(p, 1, 50);
     m.PlaceForHit(p, 3, 100);
-    MissileFlight(m.g, p);
+    FlyAndPaintMissiles(m.g, p);
     EXPECT_EQ(OpponentHp(m, p), 120);
     EXPECT_EQ(m.s().MDY[p - 1][1], 0);
     EXPECT_EQ(m.s().MDY[p - 1][3], 0);
   }
 }
 
-TEST(MissileFlight, OverflowIsARunTimeErrorNotAWrap) {
+TEST(FlyAndPaintMissiles, OverflowIsARunTimeErrorNotAWrap) {
   // Never reached in play; a 16-bit field that would wrap stops the program instead.
   MatchGame m;
   m.Place(1, 2, 32760, 300, 48, 10);
-  EXPECT_THROW(MissileFlight(m.g, 1), std::overflow_error);
+  EXPECT_THROW(FlyAndPaintMissiles(m.g, 1), std::overflow_error);
 }
 
 }  // namespace

@@ -51,14 +51,16 @@ OnlineSession::OnlineSession(Platform& system, SessionFiles files, const Program
       plan_(*this->files().online),
       set_status_(made.set_status),
       words_(std::move(words)),
-      rewind_(*this) {
+      history_(*this),
+      driver_(history_, *plan_.link, SetupOf(plan_)) {
+  driver_.confirmed = [this](int pass) { Confirmed(pass); };
   if (!words_) words_ = [this](const OnlineStatus& status) { return DesktopWords(status); };
 }
 
 void OnlineSession::Attach(Game& game) {
   Session::Attach(game);
-  game_ = &game;
-  rewind_.Attach(game);
+  history_.Attach(game);
+  game.pacer = this;
 }
 
 void OnlineSession::Tell(const std::string& line) {
@@ -81,15 +83,15 @@ std::string OnlineSession::DesktopWords(const OnlineStatus& status) const {
 
 void OnlineSession::ShowStatus(uint32_t now) {
   OnlineStatus status;
-  status.link_ready = plan_.link->Ready();
-  status.failure = plan_.link->Failure();
-  if (online_) {
-    status.state = online_->state();
-    status.quiet = online_now_ && online_->quiet(now);
-    status.player = online_->player();
-    status.delay = online_->delay();
-    status.round_trip_ms = online_->round_trip();
-    status.refusal = online_->refusal();
+  status.link_ready = driver_.link_ready();
+  status.failure = driver_.failure();
+  if (const net::Online* online = driver_.online()) {
+    status.state = online->state();
+    status.quiet = online_now_ && online->quiet(now);
+    status.player = online->player();
+    status.delay = online->delay();
+    status.round_trip_ms = online->round_trip();
+    status.refusal = online->refusal();
     status.news = news_;
   } else {
     status.state = plan_.host ? net::Online::State::kWaiting : net::Online::State::kConnecting;
@@ -100,47 +102,24 @@ void OnlineSession::ShowStatus(uint32_t now) {
   if (set_status_) set_status_(text);
 }
 
-uint32_t OnlineSession::Milliseconds() { return online_now_ ? clock_ : Session::Milliseconds(); }
-
-void OnlineSession::WaitMessage(uint32_t timeout_ms) {
-  Session::WaitMessage(online_now_ ? std::min(timeout_ms, LookEvery()) : timeout_ms);
-}
-
 uint32_t OnlineSession::LookEvery() const {
   // In a match datagrams must be read soon after they come; before it, a player
   // waiting for a friend should cost the computer next to nothing. A wait that an
   // arrival ends looks only to send what is due.
-  if (!online_ || !online_->playing()) return 20;
+  const net::Online* online = driver_.online();
+  if (!online || !online->playing()) return 20;
   return plan_.arrivals_wake ? net::Online::kKeepAliveEvery : 4;
 }
 
-void OnlineSession::AfterPass(Game& game) {
-  const int pass = passes();
-  if (!online_now_) {
-    Session::AfterPass(game);
-    return;
-  }
-  rewind_.Save(pass);
-  new_wait_ = true;
-  if (pass == 1) {
-    // The first pass runs before the other side is there, the same on both: it is
-    // written as any run writes it.
-    Session::AfterPass(game);
-    return;
-  }
-  ForgetCalls();
-  online_->Ran(sys_.Milliseconds());
-}
-
 void OnlineSession::WritePass(int pass) {
-  const net::PassInputs inputs = online_->rollback()->InputsOf(pass);
+  const net::PassInputs inputs = driver_.online()->rollback()->InputsOf(pass);
   if (recording()) {
     for (int player = 1; player <= 2; ++player)
       for (const WindowEvent& e : net::EventsOf(player, inputs.of(player))) Record(ScriptLine(pass - 1, e));
   }
   if (tracing()) {
-    const net::PassCalls& calls = rewind_.CallsOf(pass);
-    Trace(PassLine(pass, rewind_.StateAfter(pass), DeviceCalls{calls.wav, calls.mci, {}}));
+    const net::PassCalls& calls = history_.CallsOf(pass);
+    Trace(PassLine(pass, history_.StateAfter(pass), DeviceCalls{calls.wav, calls.mci, {}}));
   }
   written_ = pass;
 }
@@ -148,16 +127,17 @@ void OnlineSession::WritePass(int pass) {
 void OnlineSession::Confirmed(int pass) {
   WritePass(pass);
   if (pass % net::Online::kHashEvery == 0) {
-    hashed_[pass] = rewind_.StateAfter(pass);
+    hashed_[pass] = history_.StateAfter(pass);
     while (hashed_.size() > 20) hashed_.erase(hashed_.begin());
   }
 }
 
 void OnlineSession::KeepDesyncState() {
-  const net::Online::Desync& d = *online_->desync();
+  const net::Online& online = *driver_.online();
+  const net::Online::Desync& d = *online.desync();
   const auto kept = hashed_.find(d.pass);
   if (kept == hashed_.end() || !plan_.keep) return;
-  const std::string player = std::to_string(online_->player());
+  const std::string player = std::to_string(online.player());
   const std::string pass = std::to_string(d.pass);
   Tell(plan_.keep("desync-pass-" + pass + "-player-" + player + ".txt",
                   "# DAXO " DAXO_VERSION ", player " + player + ": the state after pass " + pass +
@@ -167,120 +147,74 @@ void OnlineSession::KeepDesyncState() {
 void OnlineSession::WriteUnconfirmed() {
   // What this side ran but never had confirmed, as it ran it: the recording replays
   // what was seen here.
-  if (const net::Rollback* rollback = online_->rollback())
+  const net::Online* online = driver_.online();
+  if (const net::Rollback* rollback = online ? online->rollback() : nullptr)
     for (int pass = written_ + 1; pass <= rollback->pass(); ++pass) WritePass(pass);
 }
 
-void OnlineSession::PlayAlone() {
+void OnlineSession::PlayAlone(Game& g) {
   WriteUnconfirmed();
   if (recording())
     Record("# the online match ended after pass " + std::to_string(passes()) +
            "; the game went back to the title on this keyboard alone\n");
   online_now_ = false;
-  ForgetCalls();
-  GameState& s = game_->state;
-  s.MODE = "TITLEIN";
-  for (auto& row : s.KEY) std::fill(std::begin(row), std::end(row), false);
-  // The wait ends as a local one does, from the clock.
-  s.LASTTIME = static_cast<int32_t>(sys_.Milliseconds());
+  WriteEachPass(true);
+  g.pacer = nullptr;
+  ReturnToTitle(g);
 }
 
-void OnlineSession::ProcessMessages(WindowEvents& events) {
-  if (!online_now_) {
-    Session::ProcessMessages(events);
-    return;
-  }
-  const uint32_t now = sys_.Milliseconds();
-  sys_.ProcessMessages(keys_);
-  if (keys_.leave()) {
-    const WindowEvent leave = *keys_.leave();
-    if (online_) {
-      online_->Leave();
+bool OnlineSession::Pace(Game& g) {
+  driver_.Ran(sys_.Milliseconds());  // the pass that has just run
+  // The first pass runs before the other side is there, the same on both, and is
+  // written as any run writes it; the rest once both sides' keys are known.
+  if (driver_.passes() == 1) WriteEachPass(false);
+  for (;;) {
+    const uint32_t now = sys_.Milliseconds();
+    sys_.ProcessMessages(keys_);
+    if (keys_.leave()) {
+      const WindowEvent leave = *keys_.leave();
+      driver_.Leave();
       WriteUnconfirmed();
+      Note(leave);
+      Deliver(leave, g.events);  // ends the program
+      return true;
     }
-    clock_ = now;
-    Note(leave);
-    Deliver(leave, events);  // ends the program
-    return;
-  }
-  if (!online_) {
-    if (!plan_.link->Failure().empty()) {
-      Tell(plan_.link->Failure());
-      ShowStatus(now);
-      clock_ = now;
-      UnloadAndEnd(*game_, 1);
+    const net::OnlineDriver::Next next = driver_.Look(now, g.state.WAITMS, keys_);
+    for (const std::string& line : driver_.TakeNews()) {
+      Tell(line);
+      news_ = line;
     }
-    if (!plan_.link->Ready()) {
-      // The link is on its way: the match, and its time for an answer, begin with it.
-      keys_.Take();
-      ShowStatus(now);
-      Hold(now);
-      return;
-    }
-    online_.emplace(*plan_.link, rewind_, SetupOf(plan_), now);
-    online_->confirmed = [this](int pass) { Confirmed(pass); };
-  }
-  online_->Poll(now);
-  for (const std::string& line : online_->TakeNews()) {
-    Tell(line);
-    news_ = line;
-  }
-  GameState& s = game_->state;
-  const uint32_t elapsed = now - static_cast<uint32_t>(s.LASTTIME);
-  const uint32_t wait = static_cast<uint32_t>(std::max<int16_t>(s.WAITMS, 0));
-  switch (online_->state()) {
-    case net::Online::State::kRefused:
-    case net::Online::State::kGaveUp:
-      ShowStatus(now);
-      clock_ = now;
-      UnloadAndEnd(*game_, 1);
-    case net::Online::State::kLeft:
-    case net::Online::State::kLost:
-    case net::Online::State::kDesync:
-      if (online_->desync()) KeepDesyncState();
-      PlayAlone();
-      ShowStatus(now);  // after the recording has its last online lines: the page offers it now
-      return;
-    case net::Online::State::kWaiting:
-    case net::Online::State::kConnecting:
-      keys_.Take();  // keys before the match are nobody's
-      break;
-    case net::Online::State::kPlaying:
-      if (new_wait_) {
-        extra_ = online_->ExtraWait(now);
-        new_wait_ = false;
-      }
-      if (elapsed <= wait + extra_) {
-        // The wait is not over: the clock goes as it is, to the millisecond, stopping
-        // at the mark while this side slows down.
+    switch (next.kind) {
+      case net::OnlineDriver::Next::Kind::kRun:
+        net::Deliver(next.inputs, g.events);
         ShowStatus(now);
-        clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait);
-        return;
-      }
-      if (online_->MayBegin()) {
-        net::Deliver(online_->Begin(now, keys_.Take()), events);
-        clock_ = now;
+        return true;
+      case net::OnlineDriver::Next::Kind::kOver: return Over(g, now);
+      case net::OnlineDriver::Next::Kind::kHold:
         ShowStatus(now);
-        return;
-      }
-      break;
+        sys_.WaitMessage(next.due_in_ms ? std::min(next.due_in_ms, LookEvery()) : LookEvery());
+        break;
+    }
+  }
+}
+
+bool OnlineSession::Over(Game& g, uint32_t now) {
+  const net::Online* online = driver_.online();
+  if (!online) {
+    Tell(driver_.failure());
+  } else if (online->state() != net::Online::State::kRefused && online->state() != net::Online::State::kGaveUp) {
+    // The other player left, the link was lost or the states differ: this side plays on.
+    if (online->desync()) KeepDesyncState();
+    PlayAlone(g);
+    ShowStatus(now);  // after the recording has its last online lines: the page offers it now
+    return false;
   }
   ShowStatus(now);
-  Hold(now);
-}
-
-void OnlineSession::Hold(uint32_t now) {
-  // Held for the other side: the wait's clock stops short of its mark, so the wait
-  // goes on and looks again a moment later.
-  const GameState& s = game_->state;
-  const uint32_t elapsed = now - static_cast<uint32_t>(s.LASTTIME);
-  const uint32_t wait = static_cast<uint32_t>(std::max<int16_t>(s.WAITMS, 0));
-  const uint32_t look = LookEvery();
-  clock_ = static_cast<uint32_t>(s.LASTTIME) + std::min(elapsed, wait + 1 > look ? wait + 1 - look : 0);
+  UnloadAndEnd(g, 1);
 }
 
 void OnlineSession::Leave() {
-  if (online_now_ && online_) online_->Leave();
+  if (online_now_) driver_.Leave();
 }
 
 void OnlineSession::Finish(int status) {
@@ -289,8 +223,8 @@ void OnlineSession::Finish(int status) {
 }
 
 std::string OnlineSession::Figures() const {
-  if (!online_) return "";
-  const net::Online::Figures f = online_->figures();
+  if (!driver_.online()) return "";
+  const net::Online::Figures f = driver_.online()->figures();
   std::string text = "daxo: online: round trip median " + Percentile(f.round_trips, 50) + ", 99th percentile " +
                      Percentile(f.round_trips, 99) + " (" + std::to_string(f.round_trips.size()) + " measured)\n";
   text += "daxo: online: " + std::to_string(f.rollbacks) + " rollbacks, the longest " +

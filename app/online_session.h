@@ -1,7 +1,7 @@
 #pragma once
 // An online match around the real platform: this side's keys go to the other
-// computer and both fighters' keys come back through the rollback engine; the frame
-// wait holds while the match is not ready for the next pass. The recording and the
+// computer and both fighters' keys come back through the rollback engine; the next
+// pass begins when the online driver says it may. The recording and the
 // trace get each pass once both sides' keys for it are known. When the other player
 // leaves or the link is lost, the game goes back to the title as a game on this
 // keyboard alone.
@@ -11,9 +11,11 @@
 
 #include "app/run_game.h"
 #include "app/session.h"
+#include "core/frame_loop.h"
 #include "net/input.h"
 #include "net/online.h"
-#include "net/rewind.h"
+#include "net/online_driver.h"
+#include "net/state_history.h"
 
 namespace daxo::app {
 
@@ -29,7 +31,9 @@ struct OnlineStatus {
   std::string news;  // the last line told: a refusal's or a desync's own words
 };
 
-class OnlineSession : public Session {
+// Online play paces the game: after each pass the frame wait hands over to it, and it
+// hands back the next pass's keys once the driver says the pass may begin.
+class OnlineSession : public Session, private Pacer {
  public:
   using Words = std::function<std::string(const OnlineStatus&)>;
   // `words` says the status in the program's words; by default the desktop's, for
@@ -37,43 +41,33 @@ class OnlineSession : public Session {
   OnlineSession(Platform& system, SessionFiles files, const ProgramPlatform& made, Words words = {});
 
   void Attach(Game& game) override;
-  Platform& GameSide() override { return rewind_; }
-  void ProcessMessages(WindowEvents& events) override;
-  // While online, the wait's clock: it stands still while the next pass may not begin.
-  uint32_t Milliseconds() override;
-  // While online, the wait wakes every few milliseconds: datagrams arrive in it too.
-  void WaitMessage(uint32_t timeout_ms) override;
+  Platform& GameSide() override { return history_; }
   void Finish(int status) override;
   std::string Figures() const override;
   // This side goes, not through the game (a page being closed): the other is told.
   void Leave();
 
- protected:
-  void AfterPass(Game& game) override;
-
  private:
+  bool Pace(Game& g) override;
+  // The match is over: false when the game goes on alone; otherwise the program ends.
+  bool Over(Game& g, uint32_t now);
   uint32_t LookEvery() const;
-  void Hold(uint32_t now);
   void Confirmed(int pass);
   void WritePass(int pass);
   void Tell(const std::string& line);
   void ShowStatus(uint32_t now);
   std::string DesktopWords(const OnlineStatus& status) const;
-  void PlayAlone();
+  void PlayAlone(Game& g);
   void WriteUnconfirmed();
   void KeepDesyncState();
 
   OnlinePlan plan_;
   std::function<void(const std::string&)> set_status_;
   Words words_;
-  net::Rewind rewind_;
-  std::optional<net::Online> online_;
+  net::StateHistory history_;
+  net::OnlineDriver driver_;
   net::LocalKeys keys_;
-  Game* game_ = nullptr;
   bool online_now_ = true;  // false once the match is over: a local game from then on
-  uint32_t clock_ = 0;
-  uint32_t extra_ = 0;  // this wait's slowing down
-  bool new_wait_ = true;
   int written_ = 1;  // passes written to the recording and the trace (the first as usual)
   std::map<int, GameState> hashed_;  // the states whose hashes were compared, for a desync's report
   std::string status_;

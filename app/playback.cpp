@@ -98,11 +98,7 @@ bool Playback::Blocked(const WindowEvent& e) const { return computer_ && game_ &
 
 void Playback::Attach(Game& game) {
   game_ = &game;
-  std::function<void(const std::string&)> before = std::move(game.after_branch);
-  game.after_branch = [this, &game, before = std::move(before)](const std::string& mode) {
-    if (before) before(mode);
-    Pass(game);
-  };
+  game.AfterEachPass([this, &game](Mode) { Pass(game); });
 }
 
 void Playback::Note(const WindowEvent& e) {
@@ -130,7 +126,7 @@ void Playback::ProcessMessages(WindowEvents& events) {
 void Playback::Pass(Game& game) {
   ++pass_;
   // A new choice of opponent waits for the title, so no match changes hands halfway.
-  if (next_computer_ && game.state.MODE == "TITLE") {
+  if (next_computer_ && game.state.MODE == Mode::kTitle) {
     if (next_computer_->any()) {
       computer_.emplace(*next_computer_);
     } else {
@@ -142,7 +138,6 @@ void Playback::Pass(Game& game) {
   }
   News(game.state);
   if (computer_) computer_->AfterPass(game.state, computer_keys_);
-  AfterPass(game);
   // The script's last event has acted: the end, as the replay runner stops there.
   if (player_ && player_->exit_at_end() && pass_ > player_->script().last_pass()) UnloadAndEnd(game, 0);
   if (PausesAfter(pass_)) WaitForEscape();
@@ -150,9 +145,9 @@ void Playback::Pass(Game& game) {
 
 void Playback::News(const GameState& state) {
   // WINNER is kept from match to match: only a match's end makes it news.
-  if (state.MODE == "GAMEIN" || state.MODE == "GAME") {
+  if (state.MODE == Mode::kGameIn || state.MODE == Mode::kGame) {
     winner_ = 0;
-  } else if (state.MODE == "DEMO" && winner_ == 0) {
+  } else if (state.MODE == Mode::kDemo && winner_ == 0) {
     winner_ = state.WINNER;
   }
   if (!tell_news_) return;

@@ -37,13 +37,15 @@ class Playback : public PlatformRelay {
  public:
   Playback(Platform& system, PlaybackOptions options);
 
-  // Looks on after every pass of `game`, after whatever already does.
+  // Looks on after every pass of `game`, after whatever already does. A layer that
+  // writes each pass adds its own watcher first, so that the pass is written before
+  // the run ends at a script's end or pauses.
   virtual void Attach(Game& game);
   // What the game is built on: this layer, or one the layer puts above itself.
   virtual Platform& GameSide() { return *this; }
   // Lines for the --stats report beyond the frames, each starting "daxo: ".
   virtual std::string Figures() const { return ""; }
-  int passes() const { return pass_; }
+  int passes() const { return pass_; }  // counted after the watchers added before this layer's
   // True when the run stops after pass `pass` and waits for Escape.
   bool PausesAfter(int pass) const { return pass == options_.pause_at; }
   // The Escape or close request that ended the run, if one did.
@@ -65,8 +67,6 @@ class Playback : public PlatformRelay {
  protected:
   // Each event on its way to the game, before it arrives.
   virtual void Seen(const WindowEvent&) {}
-  // After each pass, before the script's end or a pause is looked at.
-  virtual void AfterPass(Game&) {}
   // An event that reaches the game: seen, and kept if it ends the run.
   void Note(const WindowEvent& e);
 

@@ -57,17 +57,15 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
     ProgramPlatform made = program.make_platform(program.display ? program.display(command.options) : DisplayChoice{});
     std::unique_ptr<Playback> layer = files->Layer(*made.platform, made);
     Game game(layer->GameSide(), Pictures::BuiltIn());
-    if (command.options.stats) {
-      game.after_branch = [&](const std::string& mode) { stats.AddPass(Clock::now(), mode, game.state.WAITMS); };
-    }
+    // The watchers, in order: the frame report, the program's own, then the layer's.
+    if (command.options.stats)
+      game.AfterEachPass([&](Mode ran) { stats.AddPass(Clock::now(), ModeText(ran), game.state.WAITMS); });
     if (program.after_pass) {
-      std::function<void(const std::string&)> before = std::move(game.after_branch);
-      game.after_branch = [&, before = std::move(before)](const std::string& mode) {
-        if (before) before(mode);
+      game.AfterEachPass([&](Mode) {
         // The pass that ends now, as the layer is about to count it.
         const int pass = layer->passes() + 1;
-        program.after_pass(pass, game.state.MODE, layer->PausesAfter(pass));
-      };
+        program.after_pass(pass, game.state, layer->PausesAfter(pass));
+      });
     }
     layer->Attach(game);
     status = RunForm1(game);

@@ -14,6 +14,7 @@
 #include "app/network.h"
 #include "app/options.h"
 #include "app/playback.h"
+#include "core/game_state.h"
 #include "platform/platform.h"
 
 namespace daxo::app {
@@ -64,9 +65,9 @@ struct Program {
   // The display for the run, as remembered unless the options say otherwise.
   std::function<DisplayChoice(const Options& options)> display;
   std::function<ProgramPlatform(const DisplayChoice& display)> make_platform;
-  // After every pass: its number, the mode the game is in, and whether the run stops
-  // there (pause-at). May be empty.
-  std::function<void(int pass, const std::string& mode, bool paused)> after_pass;
+  // After every pass: its number, the state it left, and whether the run stops there
+  // (pause-at). May be empty.
+  std::function<void(int pass, const GameState& state, bool paused)> after_pass;
 };
 
 // The program's whole life; returns its exit status.

@@ -60,24 +60,33 @@ std::string RecordingHeader(const opponent::ComputerOptions& computer, const Onl
 Session::Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe)
     : Playback(system, PlaybackOf(files)), files_(std::move(files)), describe_(std::move(describe)) {}
 
-void Session::AfterPass(Game& game) {
-  if (passes() == 1 && files_.recording && describe_) {
+void Session::Attach(Game& game) {
+  game.AfterEachPass([this, &game](Mode) { Write(game); });
+  Playback::Attach(game);
+}
+
+void Session::Write(Game& game) {
+  if (!write_each_pass_) {
+    calls_ = {};
+    return;
+  }
+  const int pass = passes() + 1;  // counted by the layer after this
+  if (pass == 1 && files_.recording && describe_) {
     for (const std::string& line : describe_()) Record("# " + line + "\n");
   }
   // Adaptive's skill moves between matches; the recording says where each begins.
-  const bool in_match = game.state.MODE == "GAME";
+  const bool in_match = game.state.MODE == Mode::kGame;
   if (in_match && !in_match_ && files_.recording && computer()) {
     for (int p = 1; p <= 2; ++p) {
       const std::optional<double> skill = computer()->Skill(p);
       if (!skill) continue;
       char line[96];
-      std::snprintf(line, sizeof line, "# adaptive plays player %d at skill %.2f from pass %d\n", p, *skill,
-                    passes() + 1);
+      std::snprintf(line, sizeof line, "# adaptive plays player %d at skill %.2f from pass %d\n", p, *skill, pass + 1);
       Record(line);
     }
   }
   in_match_ = in_match;
-  if (files_.trace) Trace(PassLine(passes(), game.state, calls_));
+  if (files_.trace) Trace(PassLine(pass, game.state, calls_));
   calls_ = {};
 }
 

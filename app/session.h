@@ -55,6 +55,8 @@ class Session : public Playback {
   // once the window is up and the first pass has run.
   Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe = {});
 
+  // Writes each pass, before the rest of the layer looks at it.
+  void Attach(Game& game) override;
   // After the run: the trace's last line, when Escape or a close request ended it.
   void Finish(int status) override;
 
@@ -66,22 +68,27 @@ class Session : public Playback {
 
  protected:
   void Seen(const WindowEvent& e) override;
-  void AfterPass(Game& game) override;
   // A line for the recording or the trace, when the run writes one.
   void Record(const std::string& line);
   void Trace(const std::string& line);
   bool recording() const { return files_.recording != nullptr; }
   const SessionFiles& files() const { return files_; }
   bool tracing() const { return files_.trace != nullptr; }
-  // The device calls noted since the last trace line are not for it after all.
-  void ForgetCalls() { calls_ = {}; }
+  // While false, passes are written by someone else (online play, once both sides'
+  // keys are known) and the device calls noted for them are not for this trace.
+  void WriteEachPass(bool write) {
+    write_each_pass_ = write;
+    calls_ = {};
+  }
 
  private:
+  void Write(Game& game);
   SessionFiles files_;
   std::function<std::vector<std::string>()> describe_;
   DeviceCalls calls_;
   std::set<std::string> missing_;  // music files already noted as missing
   bool in_match_ = false;  // the last pass left a match running
+  bool write_each_pass_ = true;
   bool told_ = false, told_trace_ = false;  // a failed write already reported
 };
 

@@ -20,7 +20,7 @@ struct Running {
 
 GameState BusiestMatch() {
   GameState s;
-  s.MODE = "GAME";
+  s.MODE = Mode::kGame;
   s.WAITMS = 15;
   s.HP1 = s.HP2 = 90;  // both overlays, no end of match
   s.Y1 = 100;  // one fighter in the air, one standing
@@ -47,14 +47,14 @@ void BM_WholeMatchFrame(benchmark::State& state) {
     r.g.state = start;
     MatchFrame(r.g);
   });
-  if (r.g.state.MODE != "GAME" || r.g.state.HP1 != 90 || r.g.state.HP2 != 90)
+  if (r.g.state.MODE != Mode::kGame || r.g.state.HP1 != 90 || r.g.state.HP2 != 90)
     state.SkipWithError("the frame did not stay the busiest match frame");
 }
 BENCHMARK(BM_WholeMatchFrame)->UseManualTime();
 
 void BM_WholeResultFrame(benchmark::State& state) {
   Running r;
-  r.g.state.MODE = "DEMO";
+  r.g.state.MODE = Mode::kDemo;
   r.g.state.WINNER = 1;
   RunFrames(state, 0, [&] {
     r.g.state.CNT = 64;  // frame 25 with the banner sliding down

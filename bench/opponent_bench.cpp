@@ -16,7 +16,7 @@ const std::vector<GameState>& BusyMatch() {
   static const std::vector<GameState> states = [] {
     std::vector<GameState> out;
     GameState s;
-    s.MODE = "GAME";
+    s.MODE = Mode::kGame;
     s.Y1 = s.Y2 = kFloor;
     std::mt19937 random(11);
     for (int pass = 0; pass < 2000; ++pass) {

@@ -9,7 +9,7 @@
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"
 #include "net/input.h"
-#include "net/rewind.h"
+#include "net/state_history.h"
 
 namespace daxo::net {
 namespace {
@@ -17,9 +17,9 @@ namespace {
 // A match on a virtual platform, both fighters pressing and letting go of every key at
 // random, its HP kept high so that it never ends; `passes` of it already run.
 struct BusyMatch {
-  explicit BusyMatch(int passes) : rewind(sys), game(rewind, Pictures::BuiltIn()) {
-    rewind.Attach(game);
-    game.state.MODE = "TITLEIN";
+  explicit BusyMatch(int passes) : history(sys), game(history, Pictures::BuiltIn()) {
+    history.Attach(game);
+    game.state.MODE = Mode::kTitleIn;
     for (int p = 1; p <= passes; ++p) Run(p);
   }
   PassInputs KeysOf(int pass) const {
@@ -39,10 +39,10 @@ struct BusyMatch {
     Deliver(KeysOf(pass), handlers);
   }
   void Run(int pass) {
-    rewind.RunPass(pass, [this](int p, WindowEvents& h) { Keys(p, h); });
+    history.RunNew(pass, [this](int p, WindowEvents& h) { Keys(p, h); });
   }
   VirtualPlatform sys;
-  Rewind rewind;
+  StateHistory history;
   Game game;
 };
 
@@ -57,10 +57,10 @@ BENCHMARK(BM_OnePass)->Unit(benchmark::kMicrosecond);
 void BM_RollbackOf8Passes(benchmark::State& state) {
   BusyMatch m(300);
   for (auto _ : state) {
-    m.rewind.RunAgain(293, 300, [&](int p, WindowEvents& h) { m.Keys(p, h); });
+    m.history.RunAgain(293, 300, [&](int p, WindowEvents& h) { m.Keys(p, h); });
     benchmark::DoNotOptimize(m.game.Pic.image().pixels.data());
   }
-  if (m.game.state.MODE != "GAME") state.SkipWithError("the match is not on");
+  if (m.game.state.MODE != Mode::kGame) state.SkipWithError("the match is not on");
 }
 BENCHMARK(BM_RollbackOf8Passes)->Unit(benchmark::kMicrosecond);
 

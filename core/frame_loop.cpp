@@ -1,6 +1,8 @@
 #include "core/frame_loop.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "core/display_mode.h"
@@ -9,6 +11,18 @@
 #include "core/title.h"
 
 namespace daxo {
+
+const char* ModeText(Mode mode) {
+  switch (mode) {
+    case Mode::kTitleIn: return "TITLEIN";
+    case Mode::kTitle: return "TITLE";
+    case Mode::kGameIn: return "GAMEIN";
+    case Mode::kGame: return "GAME";
+    case Mode::kDemo: return "DEMO";
+    case Mode::kNone: break;
+  }
+  return "";
+}
 
 Game::Game(Platform& platform, const Pictures& pictures)
     : sys(platform), pics(pictures), Pic(pictures.background), events(*this) {}
@@ -51,36 +65,47 @@ void Form_Load(Game& g) {
   SetGameDisplay(g);
   g.sys.ShowWindow();
   PlayWav(g, "\\CLICK.WAV");
-  g.state.MODE = "TITLEIN";
+  g.state.MODE = Mode::kTitleIn;
   LoopN(g);
 }
 
-void RunBranch(Game& g, const std::string& mode) {
-  if (mode == "DEMO") {
+void RunBranch(Game& g, Mode mode) {
+  if (mode == Mode::kDemo) {
     DemoBranch(g);
-  } else if (mode == "TITLE") {
+  } else if (mode == Mode::kTitle) {
     TitleBranch(g);
-  } else if (mode == "TITLEIN") {
+  } else if (mode == Mode::kTitleIn) {
     TitleInBranch(g);
-  } else if (mode == "GAMEIN") {
+  } else if (mode == Mode::kGameIn) {
     GameInBranch(g);
-  } else if (mode == "GAME") {
+  } else if (mode == Mode::kGame) {
     MatchFrame(g);
   }
 }
 
+Mode RunPass(Game& g, const PassKeys& keys, bool again) {
+  if (keys) {
+    BgmCtl(g, 2);
+    keys(g.events);
+  }
+  BgmCtl(g, 2);
+  const Mode mode = g.state.MODE;  // read once: a change acts from the next pass
+  RunBranch(g, mode);
+  if (!again)
+    for (const auto& watcher : g.watchers) watcher(mode);
+  return mode;
+}
+
 void LoopN(Game& g) {
   for (;;) {
-    BgmCtl(g, 2);
-    const std::string mode = g.state.MODE;  // read once: a change acts from the next pass
-    RunBranch(g, mode);
-    if (g.after_branch) g.after_branch(mode);
+    RunPass(g);
     WaitTick(g, g.state.WAITMS);
   }
 }
 
 void WaitTick(Game& g, const int16_t& ms) {
   BgmCtl(g, 2);
+  if (g.pacer && g.pacer->Pace(g)) return;
   GameState& s = g.state;
   for (;;) {
     g.sys.ProcessMessages(g.events);
@@ -90,6 +115,13 @@ void WaitTick(Game& g, const int16_t& ms) {
     // Sleep until the next event or the mark instead of spinning.
     g.sys.WaitMessage(static_cast<uint32_t>(ms - static_cast<int64_t>(elapsed)) + 1);
   }
+  s.LASTTIME = static_cast<int32_t>(g.sys.Milliseconds());
+}
+
+void ReturnToTitle(Game& g) {
+  GameState& s = g.state;
+  s.MODE = Mode::kTitleIn;
+  for (auto& row : s.KEY) std::fill(std::begin(row), std::end(row), false);
   s.LASTTIME = static_cast<int32_t>(g.sys.Milliseconds());
 }
 

@@ -22,9 +22,9 @@ void SetKeyFlag(GameState& s, int16_t key_code, bool held) {
 void Form_KeyDown(Game& g, int16_t KeyCode, int16_t /*Shift*/) {
   if (KeyCode == kEscape) UnloadAndEnd(g, 0);
   GameState& s = g.state;
-  if (s.MODE == "TITLE") {
-    if (s.WAITMS == 15) s.MODE = "GAMEIN";
-  } else if (s.MODE == "GAME") {
+  if (s.MODE == Mode::kTitle) {
+    if (s.WAITMS == 15) s.MODE = Mode::kGameIn;
+  } else if (s.MODE == Mode::kGame) {
     SetKeyFlag(s, KeyCode, true);
   }
 }

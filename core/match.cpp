@@ -21,7 +21,7 @@ constexpr SourceRect kRed{0, 0, 2, 2};
 
 void EndMatch(GameState& s, int16_t winner) {
   s.CNT = 0;
-  s.MODE = "DEMO";
+  s.MODE = Mode::kDemo;
   s.WINNER = winner;
 }
 

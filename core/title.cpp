@@ -10,7 +10,7 @@ namespace daxo {
 
 void TitleInBranch(Game& g) {
   GameState& s = g.state;
-  s.MODE = "TITLE";
+  s.MODE = Mode::kTitle;
   s.BGMFILE.assign("TITLE.MID");
   BgmCtl(g, 1);
   BgmCtl(g, 0);
@@ -26,7 +26,7 @@ void GameInBranch(Game& g) {
   s.BGMFILE.assign("GAME.MID");
   BgmCtl(g, 1);
   BgmCtl(g, 0);
-  s.MODE = "GAME";
+  s.MODE = Mode::kGame;
   s.HP1 = 640;
   s.HP2 = 640;
   s.Y1 = 250;
@@ -52,7 +52,7 @@ void DemoBranch(Game& g) {
     if (s.WINNER == 2) g.Pic.PaintPicture({&g.pics.WIN2, 120, y, banner, {}, SRCAND});
     if (s.WINNER == 3) g.Pic.PaintPicture({&g.pics.DRAW, 120, y, banner, {}, SRCAND});
   }
-  if (s.CNT > 74) s.MODE = "TITLEIN";
+  if (s.CNT > 74) s.MODE = Mode::kTitleIn;
 }
 
 }  // namespace daxo

@@ -23,7 +23,7 @@
 #include "core/frame_loop.h"
 #include "net/online.h"
 #include "net/protocol.h"
-#include "net/rewind.h"
+#include "net/state_history.h"
 #include "platform/datagram.h"
 
 namespace {
@@ -111,21 +111,21 @@ class Link {
   uint32_t now_ = 0;
 };
 
-// One side: its game on a rewind on a virtual platform, driven as the frame loop
+// One side: its game on a history on a virtual platform, driven as the frame loop
 // drives the real one, with a player who starts a match and then presses and lets go
 // of keys of both sets at random.
 struct Side {
-  Side(Link& link, int index) : rewind(sys), game(rewind, Pictures::BuiltIn()), chance(index + 1) {
-    rewind.Attach(game);
-    game.state.MODE = "TITLEIN";
-    rewind.RunPass(1, {});
+  Side(Link& link, int index) : history(sys), game(history, Pictures::BuiltIn()), chance(index + 1) {
+    history.Attach(game);
+    game.state.MODE = Mode::kTitleIn;
+    history.RunNew(1, {});
     Online::Setup setup;
     setup.role = index == 0 ? Online::Role::kHost : Online::Role::kJoin;
     setup.who = {"0.1.0", 0x1234};
     setup.host = kAddress[0];
     setup.nonce = kNonce[index];
-    online = std::make_unique<Online>(link.end(index), rewind, setup, 0);
-    online->confirmed = [this](int pass) { hashes[pass] = rewind.HashAfter(pass); };
+    online = std::make_unique<Online>(link.end(index), history, setup, 0);
+    online->confirmed = [this](int pass) { hashes[pass] = history.HashAfter(pass); };
   }
 
   PassInput Keys() {
@@ -145,14 +145,14 @@ struct Side {
     online->Poll(now);
     if (!online->playing() || now < due || !online->MayBegin()) return;
     const PassInputs inputs = online->Begin(now, Keys());
-    rewind.RunPass(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
+    history.RunNew(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
     online->Ran(now);
     due = now + static_cast<uint32_t>(game.state.WAITMS) + 1 + online->ExtraWait(now);
     Check(online->rollback()->longest_rollback() <= Rollback::kWindow);
   }
 
   VirtualPlatform sys;
-  Rewind rewind;
+  StateHistory history;
   Game game;
   std::unique_ptr<Online> online;
   LocalKeys keyboard;

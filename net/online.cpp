@@ -35,9 +35,9 @@ const char* Describe(Online::State state) {
   return "";
 }
 
-Online::Online(DatagramLink& link, Rewind& rewind, Setup setup, uint32_t now)
+Online::Online(DatagramLink& link, StateHistory& history, Setup setup, uint32_t now)
     : link_(link),
-      rewind_(rewind),
+      history_(history),
       setup_(std::move(setup)),
       state_(setup_.role == Role::kHost ? State::kWaiting : State::kConnecting),
       delay_(setup_.delay),
@@ -203,7 +203,7 @@ void Online::Start(uint32_t now) {
   state_ = State::kPlaying;
   heard_ = now;
   began_ = now;
-  rollback_ = std::make_unique<Rollback>(player(), delay_, rewind_);
+  rollback_ = std::make_unique<Rollback>(player(), delay_, history_);
   heard_keys_ = setup_.role == Role::kJoin;  // the welcome came: the host is there
   Tell("playing online with " + peer_.text + " as player " + std::to_string(player()) + ", input delay " +
        std::to_string(delay_));
@@ -282,7 +282,7 @@ void Online::Confirm() {
     const int pass = ++reported_;
     if (confirmed) confirmed(pass);
     if (pass % kHashEvery == 0) {
-      ours_[pass] = rewind_.HashAfter(pass);
+      ours_[pass] = history_.HashAfter(pass);
       Compare(pass);
     }
   }

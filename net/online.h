@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "net/protocol.h"
-#include "net/rewind.h"
 #include "net/rollback.h"
+#include "net/state_history.h"
 #include "platform/datagram.h"
 
 namespace daxo::net {
@@ -60,7 +60,7 @@ class Online {
   static constexpr uint32_t kKeepAliveEvery = 16;
   static constexpr int kHashEvery = 30;  // passes between desync checks
 
-  Online(DatagramLink& link, Rewind& rewind, Setup setup, uint32_t now);
+  Online(DatagramLink& link, StateHistory& history, Setup setup, uint32_t now);
 
   // Reads what has arrived, answers the handshake, takes the other side's keys, runs
   // again what they corrected, compares hashes, and sends what is due. Call it often.
@@ -73,7 +73,7 @@ class Online {
   // The wait before the next pass ends with this side's keys. Returns both fighters'
   // keys for that pass, and sends them off.
   PassInputs Begin(uint32_t now, PassInput local);
-  // The pass Begin began has run and the rewind has kept it.
+  // The pass Begin began has run and the history has kept it.
   void Ran(uint32_t now);
   // This side leaves: the other is told.
   void Leave();
@@ -110,7 +110,7 @@ class Online {
   std::string Mismatch(const Identity& theirs) const;
 
   DatagramLink& link_;
-  Rewind& rewind_;
+  StateHistory& history_;
   Setup setup_;
   State state_;
   int delay_;

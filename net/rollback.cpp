@@ -5,11 +5,11 @@
 
 namespace daxo::net {
 
-Rollback::Rollback(int player, int delay, Rewind& rewind, int window)
+Rollback::Rollback(int player, int delay, StateHistory& history, int window)
     : player_(player),
       delay_(delay),
       window_(window),
-      rewind_(rewind),
+      history_(history),
       local_known_(1 + delay),
       remote_known_(1 + delay) {
   // The passes before the first keys can act have none, on both sides.
@@ -51,7 +51,7 @@ void Rollback::Settle() {
   const int from = again_from_;
   again_from_ = INT_MAX;
   for (int p = from; p <= pass_; ++p) used_[At(p)] = Entry{p, p <= remote_known_ ? remote_[At(p)].input : PassInput{}};
-  rewind_.RunAgain(from, pass_, [this](int p, WindowEvents& handlers) { Deliver(InputsOf(p), handlers); });
+  history_.RunAgain(from, pass_, [this](int p, WindowEvents& handlers) { Deliver(InputsOf(p), handlers); });
   ++rollbacks_;
   longest_ = std::max(longest_, pass_ - from + 1);
 }

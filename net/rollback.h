@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "net/input.h"
-#include "net/rewind.h"
+#include "net/state_history.h"
 
 namespace daxo::net {
 
@@ -17,14 +17,14 @@ class Rollback {
  public:
   // At most this many passes are run on a guess; then the side ahead waits.
   static constexpr int kWindow = 8;
-  static_assert(kWindow + 2 <= Rewind::kDepth, "a rollback goes back at most kWindow passes");
+  static_assert(kWindow + 2 <= StateHistory::kDepth, "a rollback goes back at most kWindow passes");
   // How far ahead of what is known an input may be kept.
   static constexpr int kRing = 128;
 
   // `player` is the fighter this side plays (1 or 2). `delay` passes separate a wait's
   // keys from the pass they act in. The game's first pass has run (it needs no keys),
-  // and `rewind` keeps its state.
-  Rollback(int player, int delay, Rewind& rewind, int window = kWindow);
+  // and `history` keeps its state.
+  Rollback(int player, int delay, StateHistory& history, int window = kWindow);
 
   int player() const { return player_; }
   int delay() const { return delay_; }
@@ -40,7 +40,7 @@ class Rollback {
   // `delay` later). Returns both fighters' keys for the next pass, to hand to the
   // game. Only when CanAdvance().
   PassInputs Advance(PassInput local);
-  // The pass Advance began has run, and `rewind` has kept it.
+  // The pass Advance began has run, and `history` has kept it.
   void Ran() { ++pass_; }
 
   // The other side's keys for `pass`. False, changing nothing, when they contradict
@@ -65,7 +65,7 @@ class Rollback {
   static size_t At(int pass) { return static_cast<size_t>(pass) % kRing; }
 
   int player_, delay_, window_;
-  Rewind& rewind_;
+  StateHistory& history_;
   int pass_ = 1;
   int local_known_, remote_known_;
   std::array<Entry, kRing> local_{}, remote_{}, used_{};  // used_: the other side's keys each pass ran with

@@ -2,7 +2,7 @@
 
 #include "core/frame_loop.h"
 #include "net/input.h"
-#include "net/rewind.h"
+#include "net/state_history.h"
 
 namespace daxo::net {
 namespace {
@@ -51,16 +51,16 @@ PassInputs KeysAt(int pass) {
 
 uint64_t RulesHash() {
   Quiet quiet;
-  Rewind rewind(quiet);
-  Game g(rewind, Pictures::BuiltIn());
-  rewind.Attach(g);
+  StateHistory history(quiet);
+  Game g(history, Pictures::BuiltIn());
+  history.Attach(g);
   g.Pic.Hold(true);  // the rules, not the pictures
-  g.state.MODE = "TITLEIN";
+  g.state.MODE = Mode::kTitleIn;
   uint64_t hash = 0;
   constexpr int kPasses = 900;
   for (int pass = 1; pass <= kPasses; ++pass) {
-    rewind.RunPass(pass, [](int p, WindowEvents& handlers) { Deliver(KeysAt(p), handlers); });
-    hash = hash * 0x100000001B3ULL ^ rewind.HashAfter(pass);
+    history.RunNew(pass, [](int p, WindowEvents& handlers) { Deliver(KeysAt(p), handlers); });
+    hash = hash * 0x100000001B3ULL ^ history.HashAfter(pass);
   }
   return hash;
 }

@@ -155,7 +155,7 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
   seen_[pass_ % n] = now;
 
   Keys want;
-  if (now.MODE == "GAME") {
+  if (now.MODE == Mode::kGame) {
     // What the screen showed a reaction time ago, or, early in a match, the start,
     // which it knows without looking.
     if (!start_) start_ = pass_;
@@ -165,7 +165,7 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
     want = Plan(seen, seen_pass, pass_);
   } else {
     // Nothing is pressed outside a match; what is held is let go.
-    if (start_ && now.MODE == "DEMO") MatchOver(now.WINNER);
+    if (start_ && now.MODE == Mode::kDemo) MatchOver(now.WINNER);
     start_.reset();
     watched_.reset();
     opponent_ = {};
@@ -254,7 +254,7 @@ std::optional<double> Computer::Skill(int p) const {
 
 bool Computer::Blocks(const WindowEvent& e, const GameState& now) const {
   if (e.kind == WindowEvent::Kind::kClose) return false;
-  if (e.kind == WindowEvent::Kind::kKeyDown && now.MODE == "TITLE") return false;
+  if (e.kind == WindowEvent::Kind::kKeyDown && now.MODE == Mode::kTitle) return false;
   for (const ComputerPlayer& player : players_)
     if (IsKeyOf(player.player(), e.key)) return true;
   return false;

@@ -37,7 +37,7 @@ ReactivePlayer::ReactivePlayer(int p, uint64_t seed, int reaction)
       seen_(reaction_ + kSpread + 1) {}
 
 Keys ReactivePlayer::Next(const GameState& now) {
-  if (now.MODE != "GAME") {
+  if (now.MODE != Mode::kGame) {
     pass_ = hold_ = rest_ = 0;
     return {};
   }

@@ -89,11 +89,18 @@ void PutTable(std::string& out, const T (&table)[R][C]) {
   out += ']';
 }
 
-void PutField(std::string& out, const char* name, int value) {
-  out += ",\"";
-  out += name;
-  out += "\":";
-  PutNumber(out, value);
+// Each kind of field as the trace writes it.
+void PutValue(std::string& out, Mode mode) { PutString(out, ModeText(mode)); }
+void PutValue(std::string& out, int32_t value) { PutNumber(out, static_cast<int>(value)); }
+void PutValue(std::string& out, int16_t value) { PutNumber(out, static_cast<int>(value)); }
+void PutValue(std::string& out, bool value) { PutNumber(out, value); }
+template <size_t N>
+void PutValue(std::string& out, const FixedText<N>& text) {
+  PutString(out, text.trimmed());
+}
+template <typename T, size_t R, size_t C>
+void PutValue(std::string& out, const T (&table)[R][C]) {
+  PutTable(out, table);
 }
 
 void PutCalls(std::string& out, const DeviceCalls& calls) {
@@ -111,31 +118,16 @@ void PutCalls(std::string& out, const DeviceCalls& calls) {
 std::string PassLine(int pass, const GameState& s, const DeviceCalls& calls) {
   std::string out;
   out.reserve(1024);
-  out += "{\"pass\":" + std::to_string(pass) + ",\"MODE\":";
-  PutString(out, s.MODE);
-  PutField(out, "WAITMS", s.WAITMS);
-  PutField(out, "Y1", s.Y1);
-  PutField(out, "Y2", s.Y2);
-  PutField(out, "JUMP1", s.JUMP1);
-  PutField(out, "JUMP2", s.JUMP2);
-  PutField(out, "HP1", s.HP1);
-  PutField(out, "HP2", s.HP2);
-  PutField(out, "WINNER", s.WINNER);
-  PutField(out, "CNT", s.CNT);
-  out += ",\"KEY\":";
-  PutTable(out, s.KEY);
-  out += ",\"MX\":";
-  PutTable(out, s.MX);
-  out += ",\"MY\":";
-  PutTable(out, s.MY);
-  out += ",\"MDY\":";
-  PutTable(out, s.MDY);
-  out += ",\"MDX\":";
-  PutTable(out, s.MDX);
-  out += ",\"BGMON\":";
-  out += s.BGMON ? "true" : "false";
-  out += ",\"BGMFILE\":";
-  PutString(out, s.BGMFILE.trimmed());
+  out += "{\"pass\":" + std::to_string(pass);
+  VisitFields(
+      [&out](const char* name, FieldRole role, const auto& value) {
+        if (role == FieldRole::kDesktop) return;
+        out += ",\"";
+        out += name;
+        out += "\":";
+        PutValue(out, value);
+      },
+      s);
   PutCalls(out, calls);
   return out;
 }

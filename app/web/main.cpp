@@ -55,28 +55,9 @@ daxo::app::Command ParseAddress(std::span<const std::string_view> args) {
   return command;
 }
 
-// The run's layer, which also tells the page who won each match, and against the
-// computer who plays whom, in the words the desktop's title uses.
-class PagePlayback : public daxo::app::Playback {
- public:
-  PagePlayback(daxo::Platform& system, daxo::app::PlaybackOptions options) : Playback(system, std::move(options)) {
-    TellComputerNews(daxo::TellPageComputerNews);
-  }
-
- protected:
-  void AfterPass(daxo::Game& game) override {
-    if (game.state.WINNER == winner_) return;
-    winner_ = game.state.WINNER;
-    daxo::TellPageWinner(winner_);
-  }
-
- private:
-  int winner_ = 0;
-};
-
 // The layer of the run, for the page's bar to reach while the game runs, and the
 // computer's seed, which the page took from its clock.
-PagePlayback* layer = nullptr;
+daxo::app::Playback* layer = nullptr;
 uint64_t computer_seed = 1;
 
 // What the page plays: the recording it fetched, and no recording or trace of its own.
@@ -89,7 +70,10 @@ class PageFiles : public daxo::app::RunFiles {
   }
   std::unique_ptr<daxo::app::Playback> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform&) override {
     computer_seed = playback_.computer.seed;
-    auto made = std::make_unique<PagePlayback>(system, std::move(playback_));
+    auto made = std::make_unique<daxo::app::Playback>(system, std::move(playback_));
+    // Against the computer the page says who plays whom, in the words the desktop's
+    // title uses.
+    made->TellComputerNews(daxo::TellPageComputerNews);
     layer = made.get();
     return made;
   }
@@ -222,7 +206,14 @@ int main(int argc, char** argv) {
                                         daxo::web::TellPageNetStatus(words, static_cast<int>(net_state));
                                       }};
   };
-  program.after_pass = [&page](int pass, const std::string& mode, bool paused) { page->PassDone(pass, mode, paused); };
+  // The page hears of every pass, and of each match's winner.
+  program.after_pass = [&page, winner = 0](int pass, const daxo::GameState& state, bool paused) mutable {
+    if (layer && state.WINNER != winner) {  // not online, where a pass may yet be run again
+      winner = state.WINNER;
+      daxo::TellPageWinner(winner);
+    }
+    page->PassDone(pass, daxo::ModeText(state.MODE), paused);
+  };
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   // Escape ends the program in the platform, which tells the page; RunGame returns
   // only when the game stops with an error.

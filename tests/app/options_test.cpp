@@ -109,7 +109,7 @@ TEST(CommandLine, HelpNamesTheKeysTheGameTakes) {
       SCOPED_TRACE(a.action + ", player " + std::to_string(p) + ": " + keys[p - 1]);
       testing::TestGame t;
       GameState& s = t.s();
-      s.MODE = "GAME";
+      s.MODE = Mode::kGame;
       s.WAITMS = 15;
       s.HP1 = s.HP2 = 640;
       s.Y1 = s.Y2 = 250;

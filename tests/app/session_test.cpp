@@ -52,12 +52,12 @@ Ran RunSession(SessionFiles files, const std::map<int, std::vector<WindowEvent>>
   Game game(session, Pictures::BuiltIn());
   Ran ran;
   ran.fire.push_back(false);
-  game.after_branch = [&](const std::string&) {
+  game.AfterEachPass([&](Mode) {
     ++ran.passes;
     ran.fire.push_back(game.state.KEY[1][3]);
     if (ran.passes > limit) throw ProcessExit{0};
     if (const auto it = keys.find(ran.passes); it != keys.end()) sys.QueueEvents(it->second);
-  };
+  });
   session.Attach(game);
   ran.status = RunForm1(game);
   session.Finish(ran.status);
@@ -150,12 +150,12 @@ TEST(Session, AnAdaptiveComputersRecordingNotesEachMatchAndReplays) {
     Session session(sys, OpenSessionFiles(options), [] { return std::vector<std::string>{}; });
     Game game(session, Pictures::BuiltIn());
     int matches = 0, passes = 0;
-    game.after_branch = [&](const std::string& branch) {
+    game.AfterEachPass([&](Mode branch) {
       if (++passes > 5000) throw ProcessExit{1};
-      matches += branch == "GAMEIN";
+      matches += branch == Mode::kGameIn;
       // Nobody plays player 1: the computer wins each match, and plays the next lower.
-      if (game.state.MODE == "TITLE") sys.QueueEvents({matches == 2 ? Down(27) : Down(' '), Up(' ')});
-    };
+      if (game.state.MODE == Mode::kTitle) sys.QueueEvents({matches == 2 ? Down(27) : Down(' '), Up(' ')});
+    });
     session.Attach(game);
     const int status = RunForm1(game);
     session.Finish(status);

@@ -77,7 +77,7 @@ std::vector<std::pair<int, std::string>> Told(const opponent::ComputerOptions& s
   });
   Game game(playback, Pictures::BuiltIn());
   int pass = 0;
-  game.after_branch = [&](const std::string&) {
+  game.AfterEachPass([&](Mode) {
     ++pass;
     if (pass > passes) throw ProcessExit{0};
     if (const auto it = switch_at.find(pass); it != switch_at.end()) playback.SetComputer(it->second);
@@ -86,7 +86,7 @@ std::vector<std::pair<int, std::string>> Told(const opponent::ComputerOptions& s
         sys.QueueEvents({{WindowEvent::Kind::kKeyDown, 32}, {WindowEvent::Kind::kKeyUp, 32}});
       }
     }
-  };
+  });
   playback.Attach(game);
   RunForm1(game);
   return told;

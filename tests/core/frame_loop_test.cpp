@@ -17,18 +17,19 @@ using testing::TestGame;
 // Runs LoopN for `passes` passes, then ends the program.
 void RunPasses(TestGame& t, int passes) {
   int pass = 0;
-  t.g.after_branch = [&](const std::string&) {
+  t.g.watchers.clear();
+  t.g.AfterEachPass([&](Mode) {
     if (++pass == passes) throw ProcessExit{0};
-  };
+  });
   EXPECT_THROW(LoopN(t.g), ProcessExit);
 }
 
 TEST(Dispatch, ModeChangeActsFromTheNextPass) {
   TestGame t;
-  t.s().MODE = "TITLEIN";
+  t.s().MODE = Mode::kTitleIn;
   RunPasses(t, 1);
   // The title pass set "TITLE" but the "TITLE" branch (WAITMS 15) waited for the next pass.
-  EXPECT_EQ(t.s().MODE, "TITLE");
+  EXPECT_EQ(t.s().MODE, Mode::kTitle);
   EXPECT_EQ(t.s().WAITMS, 800);
   RunPasses(t, 1);
   EXPECT_EQ(t.s().WAITMS, 15);
@@ -36,25 +37,24 @@ TEST(Dispatch, ModeChangeActsFromTheNextPass) {
 
 TEST(Dispatch, HookIsToldTheModeThatRanNotTheNextOne) {
   TestGame t;
-  t.s().MODE = "TITLEIN";
-  std::vector<std::string> ran;
-  t.g.after_branch = [&](const std::string& mode) {
+  t.s().MODE = Mode::kTitleIn;
+  std::vector<Mode> ran;
+  t.g.AfterEachPass([&](Mode mode) {
     ran.push_back(mode);
     if (ran.size() == 2) throw ProcessExit{0};
-  };
+  });
   EXPECT_THROW(LoopN(t.g), ProcessExit);
-  EXPECT_EQ(ran, (std::vector<std::string>{"TITLEIN", "TITLE"}));
+  EXPECT_EQ(ran, (std::vector<Mode>{Mode::kTitleIn, Mode::kTitle}));
 }
 
 TEST(Dispatch, ModeMatchingNoBranchOnlyWaits) {
-  for (const char* mode : {"", "title", "GAME ", "TITLEINX", "demo"}) {
+  {
     TestGame t;
-    t.s().MODE = mode;
     t.s().WAITMS = 15;
     t.g.Pic.mark_shown();
     RunPasses(t, 3);
-    EXPECT_EQ(t.s().MODE, mode);
-    EXPECT_FALSE(t.g.Pic.changed()) << "mode \"" << mode << "\" painted";
+    EXPECT_EQ(t.s().MODE, Mode::kNone);
+    EXPECT_FALSE(t.g.Pic.changed()) << "no mode, and yet a picture";
     EXPECT_EQ(t.s().Y1, 0);
     EXPECT_EQ(t.s().CNT, 0);
     EXPECT_EQ(t.s().HP1, 0);
@@ -63,16 +63,17 @@ TEST(Dispatch, ModeMatchingNoBranchOnlyWaits) {
 
 TEST(Dispatch, EachModeRunsItsOwnBranch) {
   struct Case {
-    const char* mode;
-    const char* next_mode;
+    Mode mode;
+    Mode next_mode;
   };
-  for (const Case c : {Case{"TITLEIN", "TITLE"}, Case{"TITLE", "TITLE"}, Case{"GAMEIN", "GAME"}, Case{"GAME", "GAME"},
-                       Case{"DEMO", "DEMO"}}) {
+  for (const Case c :
+       {Case{Mode::kTitleIn, Mode::kTitle}, Case{Mode::kTitle, Mode::kTitle}, Case{Mode::kGameIn, Mode::kGame},
+        Case{Mode::kGame, Mode::kGame}, Case{Mode::kDemo, Mode::kDemo}}) {
     TestGame t;
     t.s().MODE = c.mode;
     t.s().HP1 = t.s().HP2 = 640;
     RunPasses(t, 1);
-    EXPECT_EQ(t.s().MODE, c.next_mode) << c.mode;
+    EXPECT_EQ(t.s().MODE, c.next_mode) << ModeText(c.mode);
   }
 }
 
@@ -107,14 +108,14 @@ TEST(WaitTick, EndsAtTheFirstReadingPastTheMark) {
 
 TEST(WaitTick, DeliversEventsAndPresentsOnlyInsideTheWait) {
   TestGame t;
-  t.s().MODE = "TITLE";
+  t.s().MODE = Mode::kTitle;
   t.s().WAITMS = 15;
   t.s().LASTTIME = static_cast<int32_t>(t.sys.clock());
   t.g.Pic.PaintPicture({&t.g.pics.MIS, 0, 0, {}, {}});
   t.sys.QueueEvents({{VirtualEvent::Kind::kKeyDown, 'X'}});
   EXPECT_EQ(t.sys.presents(), 0);
   WaitTick(t.g, t.s().WAITMS);
-  EXPECT_EQ(t.s().MODE, "GAMEIN");
+  EXPECT_EQ(t.s().MODE, Mode::kGameIn);
   EXPECT_EQ(t.sys.presents(), 1);  // once per changed frame, not once per batch
   EXPECT_FALSE(t.g.Pic.changed());
 }
@@ -122,14 +123,14 @@ TEST(WaitTick, DeliversEventsAndPresentsOnlyInsideTheWait) {
 TEST(StartUp, RunsInOrderThenLoops) {
   TestGame s;
   int pass = 0;
-  s.g.after_branch = [&](const std::string&) {
+  s.g.AfterEachPass([&](Mode) {
     if (++pass == 1) throw ProcessExit{0};
-  };
+  });
   EXPECT_EQ(RunForm1(s.g), 0);
   EXPECT_TRUE(s.sys.window_shown());
   EXPECT_EQ(s.sys.TakeWav(), std::vector<std::string>{"\\CLICK.WAV"});
   EXPECT_EQ(s.sys.TakeDisplay(), (std::vector<std::string>{"change 640x480x32", "cursor hide"}));
-  EXPECT_EQ(s.s().MODE, "TITLE");
+  EXPECT_EQ(s.s().MODE, Mode::kTitle);
   EXPECT_EQ(s.s().ORGW, 1024);
   EXPECT_EQ(s.s().ORGH, 768);
   EXPECT_EQ(s.s().ORGBPP, 32);
@@ -145,7 +146,7 @@ TEST(StartUp, SecondCopyEndsAtOnceAndLeavesTheDisplayAlone) {
   EXPECT_EQ(t.sys.TakeDisplay(), std::vector<std::string>{"cursor show"});  // no mode change
   EXPECT_TRUE(t.sys.TakeMci().empty());
   EXPECT_TRUE(t.sys.TakeWav().empty());
-  EXPECT_EQ(t.s().MODE, "");
+  EXPECT_EQ(t.s().MODE, Mode::kNone);
 }
 
 struct EndCase {
@@ -158,10 +159,10 @@ TEST(ShutDown, EscapeAndCloseRestoreEverythingAndEndWithZero) {
        {EndCase{"escape", {VirtualEvent::Kind::kKeyDown, 27}}, EndCase{"close", {VirtualEvent::Kind::kClose, 0}}}) {
     TestGame t;
     int pass = 0;
-    t.g.after_branch = [&](const std::string&) {
+    t.g.AfterEachPass([&](Mode) {
       if (++pass == 3) t.sys.QueueEvents({c.event, {VirtualEvent::Kind::kKeyDown, 'A'}});
       ASSERT_LT(pass, 4) << c.name << ": a pass ran after the program ended";
-    };
+    });
     EXPECT_EQ(RunForm1(t.g), 0) << c.name;
     EXPECT_EQ(pass, 3);
     EXPECT_TRUE(t.sys.window_unloaded());
@@ -181,9 +182,10 @@ TEST(ShutDown, EscapeAndCloseRestoreEverythingAndEndWithZero) {
 TEST(ShutDown, UnexpectedErrorStillHandsBackMusicDisplayAndCursor) {
   TestGame t;
   int pass = 0;
-  t.g.after_branch = [&](const std::string&) {
+  t.g.watchers.clear();
+  t.g.AfterEachPass([&](Mode) {
     if (++pass == 2) throw std::runtime_error("boom");
-  };
+  });
   EXPECT_NE(RunForm1(t.g), 0);
   const auto mci = t.sys.TakeMci();
   ASSERT_GE(mci.size(), 2u);

@@ -10,7 +10,7 @@ namespace {
 
 using testing::TestGame;
 
-const char* const kModes[] = {"TITLEIN", "TITLE", "GAMEIN", "GAME", "DEMO", ""};
+const Mode kModes[] = {Mode::kTitleIn, Mode::kTitle, Mode::kGameIn, Mode::kGame, Mode::kDemo, Mode::kNone};
 
 struct Letter {
   int16_t code;
@@ -28,7 +28,7 @@ int HeldCount(const GameState& s) {
 }
 
 TEST(KeyDown, EscapeEndsTheProgramInEveryMode) {
-  for (const char* mode : kModes) {
+  for (const Mode mode : kModes) {
     for (const int16_t waitms : {int16_t{15}, int16_t{800}}) {
       TestGame t;
       t.s().MODE = mode;
@@ -39,12 +39,12 @@ TEST(KeyDown, EscapeEndsTheProgramInEveryMode) {
       t.sys.TakeMci();
       try {
         Form_KeyDown(t.g, 27, 0);
-        ADD_FAILURE() << "Escape did not end the program in mode " << mode;
+        ADD_FAILURE() << "Escape did not end the program in mode " << ModeText(mode);
       } catch (const ProcessExit& e) {
         EXPECT_EQ(e.status, 0);
       }
-      EXPECT_EQ(t.sys.TakeMci(), (std::vector<std::string>{"stop bgm", "close bgm"})) << mode;
-      EXPECT_EQ(t.sys.TakeDisplay().back(), "cursor show") << mode;
+      EXPECT_EQ(t.sys.TakeMci(), (std::vector<std::string>{"stop bgm", "close bgm"})) << ModeText(mode);
+      EXPECT_EQ(t.sys.TakeDisplay().back(), "cursor show") << ModeText(mode);
       EXPECT_TRUE(t.sys.window_unloaded());
       EXPECT_EQ(t.s().MODE, mode);  // nothing else happened
     }
@@ -56,37 +56,37 @@ TEST(KeyDown, StartsAMatchFromTheTitleOnlyAfterTheHold) {
   for (const int16_t code : {int16_t{'A'}, int16_t{'1'}, int16_t{16}, int16_t{17}, int16_t{18}, int16_t{112},
                              int16_t{32}, int16_t{13}, int16_t{96}, int16_t{255}}) {
     TestGame t;
-    t.s().MODE = "TITLE";
+    t.s().MODE = Mode::kTitle;
     t.s().WAITMS = 800;
     Form_KeyDown(t.g, code, 0);
-    EXPECT_EQ(t.s().MODE, "TITLE") << "code " << code << " started a match during the hold";
+    EXPECT_EQ(t.s().MODE, Mode::kTitle) << "code " << code << " started a match during the hold";
     t.s().WAITMS = 15;
     Form_KeyDown(t.g, code, 0);
-    EXPECT_EQ(t.s().MODE, "GAMEIN") << "code " << code;
+    EXPECT_EQ(t.s().MODE, Mode::kGameIn) << "code " << code;
     EXPECT_EQ(t.s().WAITMS, 15);
     EXPECT_EQ(HeldCount(t.s()), 0) << "a title key set a flag";
     Form_KeyDown(t.g, code, 0);  // a second key in the same wait finds "GAMEIN"
-    EXPECT_EQ(t.s().MODE, "GAMEIN");
+    EXPECT_EQ(t.s().MODE, Mode::kGameIn);
   }
 }
 
 TEST(KeyDown, LettersSetTheirOwnFlagOnlyInAMatch) {
   for (const Letter& l : kLetters) {
-    for (const char* mode : kModes) {
+    for (const Mode mode : kModes) {
       TestGame t;
       t.s().MODE = mode;
       t.s().WAITMS = 800;  // so the title does not start a match
       Form_KeyDown(t.g, l.code, 0);
-      const bool in_match = std::string(mode) == "GAME";
-      EXPECT_EQ(t.s().KEY[l.player][l.action], in_match) << char(l.code) << " in " << mode;
-      EXPECT_EQ(HeldCount(t.s()), in_match ? 1 : 0) << char(l.code) << " in " << mode;
+      const bool in_match = mode == Mode::kGame;
+      EXPECT_EQ(t.s().KEY[l.player][l.action], in_match) << char(l.code) << " in " << ModeText(mode);
+      EXPECT_EQ(HeldCount(t.s()), in_match ? 1 : 0) << char(l.code) << " in " << ModeText(mode);
     }
   }
 }
 
 TEST(KeyDown, OtherCodesSetNoFlag) {
   TestGame t;
-  t.s().MODE = "GAME";
+  t.s().MODE = Mode::kGame;
   // Keypad digits, lower-case character codes (which are function keys here), and the rest.
   for (int code = 0; code <= 255; ++code) {
     if (code == 27) continue;
@@ -97,18 +97,18 @@ TEST(KeyDown, OtherCodesSetNoFlag) {
   for (const int16_t code : {int16_t{-1}, int16_t{256}, int16_t{'q' + 256}, int16_t{32767}, int16_t{-32768}})
     Form_KeyDown(t.g, code, 0);
   EXPECT_EQ(HeldCount(t.s()), 0);
-  EXPECT_EQ(t.s().MODE, "GAME");
+  EXPECT_EQ(t.s().MODE, Mode::kGame);
 }
 
 TEST(KeyUp, ClearsTheFlagInEveryMode) {
   for (const Letter& l : kLetters) {
-    for (const char* mode : kModes) {
+    for (const Mode mode : kModes) {
       TestGame t;
       for (int p = 1; p <= 2; ++p)
         for (bool& held : t.s().KEY[p]) held = true;
       t.s().MODE = mode;
       Form_KeyUp(t.g, l.code, 0);
-      EXPECT_FALSE(t.s().KEY[l.player][l.action]) << char(l.code) << " in " << mode;
+      EXPECT_FALSE(t.s().KEY[l.player][l.action]) << char(l.code) << " in " << ModeText(mode);
       EXPECT_EQ(HeldCount(t.s()), 7) << "key-up of " << char(l.code) << " touched another flag";
       Form_KeyUp(t.g, 27, 0);  // Escape does nothing on key-up
       Form_KeyUp(t.g, 'X', 0);
@@ -119,7 +119,7 @@ TEST(KeyUp, ClearsTheFlagInEveryMode) {
 
 TEST(KeyDown, AutomaticRepeatAndAllEightAtOnce) {
   TestGame t;
-  t.s().MODE = "GAME";
+  t.s().MODE = Mode::kGame;
   for (int repeat = 0; repeat < 3; ++repeat)
     for (const Letter& l : kLetters) Form_KeyDown(t.g, l.code, repeat ? 1 : 0);
   EXPECT_EQ(HeldCount(t.s()), 8);

@@ -54,7 +54,7 @@ struct MatchGame {
   MatchGame() : pics(PatternedPictures()), g(sys, pics) {
     sys.CreateMainWindow(pics.icon, g.Pic);
     GameState& st = g.state;  // as the match set-up leaves it
-    st.MODE = "GAME";
+    st.MODE = Mode::kGame;
     st.WAITMS = 15;
     st.HP1 = st.HP2 = 640;
     st.Y1 = st.Y2 = 250;

@@ -228,7 +228,7 @@ TEST(MatchFrame, EndOfMatch) {
     MatchFrame(m.g);
     EXPECT_EQ(s.HP1, c.end1);
     EXPECT_EQ(s.HP2, c.end2);
-    EXPECT_EQ(s.MODE, c.winner ? "DEMO" : "GAME");
+    EXPECT_EQ(s.MODE, c.winner ? Mode::kDemo : Mode::kGame);
     EXPECT_EQ(s.WINNER, c.winner ? c.winner : 2);
     EXPECT_EQ(s.CNT, c.winner ? 0 : 40);
     EXPECT_EQ(s.WAITMS, 15);
@@ -267,7 +267,7 @@ TEST(MatchFrame, HitsInTheFrameEndTheMatch) {
     MatchFrame(m.g);
     EXPECT_EQ(s.HP1, c.end1);
     EXPECT_EQ(s.HP2, c.end2);
-    EXPECT_EQ(s.MODE, c.winner ? "DEMO" : "GAME");
+    EXPECT_EQ(s.MODE, c.winner ? Mode::kDemo : Mode::kGame);
     if (c.winner) {
       EXPECT_EQ(s.WINNER, c.winner);
     }

@@ -20,10 +20,10 @@ TEST(TitleIn, DrawsTheTitleOverWhateverIsShownAndHoldsIt) {
   Surface expected = t.g.Pic;
   expected.PaintPicture({&p.TIT_M, 200, 100, {}, {}, SRCAND});
   expected.PaintPicture({&p.TIT, 200, 100, {}, {}, SRCINVERT});
-  t.s().MODE = "TITLEIN";
+  t.s().MODE = Mode::kTitleIn;
   TitleInBranch(t.g);
   EXPECT_TRUE(t.g.Pic.image() == expected.image());
-  EXPECT_EQ(t.s().MODE, "TITLE");
+  EXPECT_EQ(t.s().MODE, Mode::kTitle);
   EXPECT_EQ(t.s().WAITMS, 800);
   EXPECT_EQ(t.s().BGMFILE.trimmed(), "TITLE.MID");
   EXPECT_EQ(t.s().BGMFILE.padded().size(), 100u);
@@ -50,7 +50,7 @@ TEST(TitleIn, EachEntryRestartsTheMusicFromTheBeginning) {
 TEST(GameIn, ResetsOnlyWhatItNames) {
   TestGame t;
   GameState& s = t.s();
-  s.MODE = "GAMEIN";
+  s.MODE = Mode::kGameIn;
   s.Y1 = -50;
   s.Y2 = 75;
   s.JUMP1 = s.JUMP2 = 1;
@@ -73,7 +73,7 @@ TEST(GameIn, ResetsOnlyWhatItNames) {
   t.g.Pic.mark_shown();
   GameInBranch(t.g);
 
-  EXPECT_EQ(s.MODE, "GAME");
+  EXPECT_EQ(s.MODE, Mode::kGame);
   EXPECT_EQ(s.BGMFILE.trimmed(), "GAME.MID");
   EXPECT_EQ(s.HP1, 640);
   EXPECT_EQ(s.HP2, 640);
@@ -102,7 +102,7 @@ TEST(Demo, FramesAndBannerFollowTheTimeline) {
     TestGame t;
     const Pictures& p = t.g.pics;
     const Image* banner = winner == 1 ? &p.WIN1 : winner == 2 ? &p.WIN2 : &p.DRAW;
-    t.s().MODE = "DEMO";
+    t.s().MODE = Mode::kDemo;
     t.s().WINNER = winner;
     t.s().CNT = 0;
     for (int cnt = 1; cnt <= 75; ++cnt) {
@@ -114,7 +114,7 @@ TEST(Demo, FramesAndBannerFollowTheTimeline) {
       if (cnt >= 53)
         expected.PaintPicture({banner, 120, static_cast<float>(30 + 10 * (cnt - 53)), Extent{400, 200}, {}, SRCAND});
       ASSERT_TRUE(t.g.Pic.image() == expected.image()) << "winner " << winner << ", CNT " << cnt;
-      EXPECT_EQ(t.s().MODE, cnt == 75 ? "TITLEIN" : "DEMO") << "CNT " << cnt;
+      EXPECT_EQ(t.s().MODE, cnt == 75 ? Mode::kTitleIn : Mode::kDemo) << "CNT " << cnt;
     }
   }
 }

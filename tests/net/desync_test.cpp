@@ -34,11 +34,11 @@ TEST(Desync, BothSidesFindTheSameFirstPassAndStop) {
     // every pass it ran is confirmed: no correction can then go back past the change.
     uint32_t now = 0;
     for (; now < 20000 && !(changed.online->rollback() && changed.online->rollback()->pass() > 300 &&
-                            changed.game.state.MODE == "GAME");
+                            changed.game.state.MODE == Mode::kGame);
          ++now)
       PlayFor(net, {&host, &join}, now, now + 1);
     const Rollback* r = changed.online->rollback();
-    ASSERT_TRUE(r && changed.game.state.MODE == "GAME") << "no match";
+    ASSERT_TRUE(r && changed.game.state.MODE == Mode::kGame) << "no match";
     for (const uint32_t stall = now + 1000; now < stall && r->confirmed() < r->pass(); ++now) {
       net.set_now(now);
       changed.online->Poll(now);
@@ -48,7 +48,7 @@ TEST(Desync, BothSidesFindTheSameFirstPassAndStop) {
     ASSERT_FALSE(host.online->desync() || join.online->desync());
     const int at = r->pass();
     changed.game.state.HP1 = static_cast<int16_t>(changed.game.state.HP1 - 7);
-    changed.rewind.Save(at);  // kept so, for the corrections that start from here
+    changed.history.Save(at);  // kept so, for the corrections that start from here
 
     PlayFor(net, {&host, &join}, now, now + 3000);
     const int first = (at / Online::kHashEvery + 1) * Online::kHashEvery;

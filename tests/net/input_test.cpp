@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kSets[2] = {"QSAZ", "OJKM"};
 
 struct Start {
-  const char* mode;
+  Mode mode;
   int16_t waitms;
 };
 
@@ -83,7 +83,8 @@ class Twins {
            std::memcmp(raw_.state.KEY, sent_.state.KEY, sizeof raw_.state.KEY) == 0;
   }
   std::string Report() const {
-    std::string r = "events:" + log_ + "\n  MODE " + raw_.state.MODE + " / " + sent_.state.MODE + "\n  KEY ";
+    std::string r =
+        "events:" + log_ + "\n  MODE " + ModeText(raw_.state.MODE) + " / " + ModeText(sent_.state.MODE) + "\n  KEY ";
     for (const Game* g : {&raw_, &sent_}) {
       for (int p = 1; p <= 2; ++p)
         for (int a = 0; a < 4; ++a) r += g->state.KEY[p][a] ? '1' : '0';
@@ -101,7 +102,7 @@ class Twins {
 };
 
 TEST(PassInput, StandsForAnyWaitOfKeyEvents) {
-  const Start starts[] = {{"GAME", 15}, {"TITLE", 15}, {"TITLE", 800}, {"DEMO", 15}};
+  const Start starts[] = {{Mode::kGame, 15}, {Mode::kTitle, 15}, {Mode::kTitle, 800}, {Mode::kDemo, 15}};
   // Both key sets, a plain key and a letter no fighter uses; a down of a key already
   // down is an automatic repeat.
   const std::string keys = "QSAZOJKM X";
@@ -109,8 +110,8 @@ TEST(PassInput, StandsForAnyWaitOfKeyEvents) {
   Twins twins;
   for (const Start& start : starts) {
     for (int fighter = 1; fighter <= 2; ++fighter) {
-      SCOPED_TRACE(std::string("MODE ") + start.mode + ", WAITMS " + std::to_string(start.waitms) + ", fighter " +
-                   std::to_string(fighter));
+      SCOPED_TRACE(std::string("MODE ") + ModeText(start.mode) + ", WAITMS " + std::to_string(start.waitms) +
+                   ", fighter " + std::to_string(fighter));
       for (int trial = 0; trial < 400; ++trial) {
         twins.Reset(start, random);
         bool same = true;

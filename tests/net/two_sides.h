@@ -12,7 +12,7 @@
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"
 #include "net/online.h"
-#include "net/rewind.h"
+#include "net/state_history.h"
 #include "sim_link.h"
 
 namespace daxo::net::testing {
@@ -21,22 +21,22 @@ inline Identity TestIdentity() { return {"0.1.0", 0x1234}; }
 
 struct Side {
   Side(SimNet& net, int index, int delay, uint32_t seed, Identity who = TestIdentity())
-      : rewind(sys), game(rewind, Pictures::BuiltIn()), keys_random(seed) {
-    rewind.Attach(game);
-    game.state.MODE = "TITLEIN";
-    rewind.RunPass(1, {});  // the first pass needs no keys: it runs before the handshake
+      : history(sys), game(history, Pictures::BuiltIn()), keys_random(seed) {
+    history.Attach(game);
+    game.state.MODE = Mode::kTitleIn;
+    history.RunNew(1, {});  // the first pass needs no keys: it runs before the handshake
     Online::Setup setup;
     setup.role = index == 0 ? Online::Role::kHost : Online::Role::kJoin;
     setup.who = std::move(who);
     setup.delay = delay;
     setup.host = SimNet::AddressOf(0);
     setup.nonce = seed * 2654435761u;
-    online = std::make_unique<Online>(net.end(index), rewind, setup, 0);
+    online = std::make_unique<Online>(net.end(index), history, setup, 0);
     online->confirmed = [this](int pass) {
-      hashes[pass] = rewind.HashAfter(pass);
-      const GameState& s = rewind.StateAfter(pass);
-      if (s.MODE == "GAME" && s.HP1 < 640) hit1 = true;
-      if (s.MODE == "GAME" && s.HP2 < 640) hit2 = true;
+      hashes[pass] = history.HashAfter(pass);
+      const GameState& s = history.StateAfter(pass);
+      if (s.MODE == Mode::kGame && s.HP1 < 640) hit1 = true;
+      if (s.MODE == Mode::kGame && s.HP2 < 640) hit2 = true;
     };
   }
 
@@ -65,13 +65,13 @@ struct Side {
       return;
     }
     const PassInputs inputs = online->Begin(now, RandomKeys());
-    rewind.RunPass(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
+    history.RunNew(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
     online->Ran(now);
     due = now + static_cast<uint32_t>(game.state.WAITMS) + 1 + online->ExtraWait(now);
   }
 
   VirtualPlatform sys;
-  Rewind rewind;
+  StateHistory history;
   Game game;
   std::unique_ptr<Online> online;
   LocalKeys keyboard;

@@ -51,18 +51,21 @@ TEST(ComputerTest, KeepsItsFightersKeysFromEveryoneElse) {
   Computer computer(ComputerOptions{{std::nullopt, Level::kNormal}, 1});
   GameState s;
   const struct {
-    const char* mode;
+    Mode mode;
     WindowEvent event;
     bool blocked;
   } cases[] = {
-      {"GAME", {WindowEvent::Kind::kKeyDown, 'J'}, true},   {"GAME", {WindowEvent::Kind::kKeyUp, 'M'}, true},
-      {"DEMO", {WindowEvent::Kind::kKeyUp, 'O'}, true},     {"GAME", {WindowEvent::Kind::kKeyDown, 'S'}, false},
-      {"GAME", {WindowEvent::Kind::kKeyDown, 27}, false},   {"GAME", {WindowEvent::Kind::kClose, 0}, false},
-      {"TITLE", {WindowEvent::Kind::kKeyDown, 'K'}, false},  // on the title any key starts the match
+      {Mode::kGame, {WindowEvent::Kind::kKeyDown, 'J'}, true},
+      {Mode::kGame, {WindowEvent::Kind::kKeyUp, 'M'}, true},
+      {Mode::kDemo, {WindowEvent::Kind::kKeyUp, 'O'}, true},
+      {Mode::kGame, {WindowEvent::Kind::kKeyDown, 'S'}, false},
+      {Mode::kGame, {WindowEvent::Kind::kKeyDown, 27}, false},
+      {Mode::kGame, {WindowEvent::Kind::kClose, 0}, false},
+      {Mode::kTitle, {WindowEvent::Kind::kKeyDown, 'K'}, false},  // on the title any key starts the match
   };
   for (const auto& c : cases) {
     s.MODE = c.mode;
-    EXPECT_EQ(c.blocked, computer.Blocks(c.event, s)) << c.mode << " " << c.event.key;
+    EXPECT_EQ(c.blocked, computer.Blocks(c.event, s)) << ModeText(c.mode) << " " << c.event.key;
   }
 }
 
@@ -73,30 +76,30 @@ TEST(ComputerTest, PressesOnlyInAMatch) {
   Computer computer(ComputerOptions{{Level::kHard, Level::kEasy}, 3});
   int matches = 0, presses = 0;
   std::vector<WindowEvent> events;
-  game.g.after_branch = [&](const std::string& branch) {
+  game.g.AfterEachPass([&](Mode branch) {
     const GameState& s = game.s();
     events.clear();
     computer.AfterPass(s, events);
     for (const WindowEvent& e : events) {
       if (e.kind != WindowEvent::Kind::kKeyDown) continue;
       ++presses;
-      EXPECT_EQ("GAME", s.MODE) << "a key pressed outside a match";
+      EXPECT_EQ(Mode::kGame, s.MODE) << "a key pressed outside a match";
       EXPECT_NE(kEscape, e.key);
     }
     std::vector<VirtualEvent> queued(events.begin(), events.end());
-    if (s.MODE == "TITLE") {
+    if (s.MODE == Mode::kTitle) {
       if (matches == 3) throw ProcessExit{0};
       queued.push_back({WindowEvent::Kind::kKeyDown, kSpace});
       queued.push_back({WindowEvent::Kind::kKeyUp, kSpace});
     }
-    if (branch == "GAMEIN") ++matches;
-    if (s.MODE == "DEMO" && s.CNT == 1) {
+    if (branch == Mode::kGameIn) ++matches;
+    if (s.MODE == Mode::kDemo && s.CNT == 1) {
       for (int p = 1; p <= 2; ++p) {
         for (bool held : s.KEY[p]) EXPECT_FALSE(held) << "a key still held after the match";
       }
     }
     game.sys.QueueEvents(queued);
-  };
+  });
   EXPECT_EQ(0, RunForm1(game.g));
   EXPECT_EQ(3, matches);
   EXPECT_GT(presses, 10);
@@ -118,7 +121,7 @@ TEST(ComputerTest, DecidesAlikeForEitherSide) {
     Keys decided[2];
     for (int p = 1; p <= 2; ++p) {
       GameState s;
-      s.MODE = "GAME";
+      s.MODE = Mode::kGame;
       (p == 1 ? s.Y1 : s.Y2) = c.Y, (p == 1 ? s.JUMP1 : s.JUMP2) = c.JUMP, (p == 1 ? s.HP1 : s.HP2) = c.HP;
       (p == 1 ? s.Y2 : s.Y1) = c.their_Y, (p == 1 ? s.JUMP2 : s.JUMP1) = c.their_JUMP;
       (p == 1 ? s.HP2 : s.HP1) = c.their_HP;
@@ -133,7 +136,7 @@ TEST(ComputerTest, DecidesAlikeForEitherSide) {
 // and fires; nothing else happens.
 std::vector<GameState> Match(int change, int passes) {
   GameState s;
-  s.MODE = "GAME";
+  s.MODE = Mode::kGame;
   s.Y1 = s.Y2 = kFloor;
   s.HP1 = s.HP2 = 640;
   std::vector<GameState> states;
@@ -176,7 +179,7 @@ TEST(ComputerTest, AnswersNoSoonerThanItsReaction) {
 // skill for player 2 after each pass.
 struct Sitting {
   std::vector<std::pair<int, WindowEvent>> keys;
-  std::vector<std::pair<std::string, double>> skills;  // the mode and the skill, pass by pass
+  std::vector<std::pair<Mode, double>> skills;  // the mode and the skill, pass by pass
   std::vector<int> winners;
 };
 Sitting Play(const ComputerOptions& options, int matches) {
@@ -185,22 +188,22 @@ Sitting Play(const ComputerOptions& options, int matches) {
   Sitting out;
   int pass = 0;
   std::vector<WindowEvent> events;
-  game.g.after_branch = [&](const std::string&) {
+  game.g.AfterEachPass([&](Mode) {
     const GameState& s = game.s();
     ++pass;
     events.clear();
     computer.AfterPass(s, events);
     for (const WindowEvent& e : events) out.keys.emplace_back(pass, e);
     out.skills.emplace_back(s.MODE, computer.Skill(2).value_or(-9));
-    if (s.MODE == "DEMO" && s.CNT == 0) out.winners.push_back(s.WINNER);
+    if (s.MODE == Mode::kDemo && s.CNT == 0) out.winners.push_back(s.WINNER);
     std::vector<VirtualEvent> queued(events.begin(), events.end());
-    if (s.MODE == "TITLE") {
+    if (s.MODE == Mode::kTitle) {
       if (static_cast<int>(out.winners.size()) == matches) throw ProcessExit{0};
       queued.push_back({WindowEvent::Kind::kKeyDown, kSpace});
       queued.push_back({WindowEvent::Kind::kKeyUp, kSpace});
     }
     game.sys.QueueEvents(queued);
-  };
+  });
   RunForm1(game.g);
   return out;
 }
@@ -214,7 +217,7 @@ TEST(ComputerTest, AdaptiveMovesOnlyBetweenMatches) {
   for (size_t i = 1; i < sitting.skills.size(); ++i) {
     const auto& [mode, skill] = sitting.skills[i];
     if (skill == sitting.skills[i - 1].second) continue;
-    EXPECT_EQ("DEMO", mode) << "adaptive moved during a match, pass " << i + 1;
+    EXPECT_EQ(Mode::kDemo, mode) << "adaptive moved during a match, pass " << i + 1;
     moves.push_back(skill);
   }
   ASSERT_EQ(3u, moves.size());

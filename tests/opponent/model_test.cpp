@@ -14,7 +14,7 @@ namespace daxo::opponent {
 namespace {
 
 void StartMatch(GameState& s) {
-  s.MODE = "GAME";
+  s.MODE = Mode::kGame;
   s.Y1 = s.Y2 = kFloor;
   s.HP1 = s.HP2 = 640;
 }
@@ -42,7 +42,7 @@ TEST(ModelTest, FramesFollowTheRealMatchUnderRandomKeys) {
   StartMatch(game.s());
   GameState model = game.s();
   std::mt19937 random(5);
-  for (int frame = 1; frame <= 600 && game.s().MODE == "GAME"; ++frame) {
+  for (int frame = 1; frame <= 600 && game.s().MODE == Mode::kGame; ++frame) {
     for (int p = 1; p <= 2; ++p)
       for (bool& held : game.s().KEY[p]) held = random() % 3 == 0;
     for (int p = 1; p <= 2; ++p) SetKeys(model, p, KeysOf(game.s(), p));

@@ -15,7 +15,7 @@ namespace {
 // fires straight; player 2 stands on the floor.
 std::vector<GameState> Match(int16_t y1, int fire, int passes) {
   GameState s;
-  s.MODE = "GAME";
+  s.MODE = Mode::kGame;
   s.Y1 = y1, s.Y2 = kFloor;
   s.HP1 = s.HP2 = 640;
   std::vector<GameState> states;

@@ -13,8 +13,8 @@
 #include "app/playback.h"
 #include "backends/common/sound_files.h"
 #include "core/frame_loop.h"
-#include "net/rewind.h"
 #include "net/rollback.h"
+#include "net/state_history.h"
 #include "record/script.h"
 #include "record/trace.h"
 #include "stage/png.h"
@@ -90,13 +90,13 @@ class Catch : public WindowEvents {
 // The game's past, with the keys each pass got, for the sync test: every pass is run
 // again from some passes back, as online play does when a guess was wrong, and must
 // come out the same.
-class SyncTest : public net::Rewind {
+class SyncTest : public net::StateHistory {
  public:
-  SyncTest(Platform& below, int back) : Rewind(below), back_(back) {}
+  SyncTest(Platform& below, int back) : StateHistory(below), back_(back) {}
 
   void ProcessMessages(WindowEvents& events) override {
     Catch keep(events, keys_[next_]);
-    Rewind::ProcessMessages(keep);
+    StateHistory::ProcessMessages(keep);
   }
 
   // After pass `pass` and its line: runs it again from `back` passes before, and
@@ -104,7 +104,7 @@ class SyncTest : public net::Rewind {
   std::string Check(Game& g, int pass) {
     Save(pass);
     next_ = pass + 1;
-    keys_.erase(keys_.begin(), keys_.lower_bound(pass - Rewind::kDepth));
+    keys_.erase(keys_.begin(), keys_.lower_bound(pass - StateHistory::kDepth));
     const int from = std::max(2, pass - back_ + 1);
     if (from > pass) return "";
     const GameState first = g.state;
@@ -135,7 +135,7 @@ class SyncTest : public net::Rewind {
 };
 
 // As far back as online play ever goes, and beyond.
-constexpr int kLongestSyncTest = net::Rewind::kDepth - 2;
+constexpr int kLongestSyncTest = net::StateHistory::kDepth - 2;
 
 }  // namespace
 
@@ -221,7 +221,7 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   int pass = 0;
   bool stopped = false;
   std::string out_of_step;
-  g.after_branch = [&](const std::string&) {
+  g.AfterEachPass([&](Mode) {
     ++pass;
     out << PassLine(pass, g.state, TakeCalls(sys));
     if (sync) {
@@ -235,7 +235,7 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
       throw ProcessExit{0};
     }
     if (const auto it = by_pass.find(pass); it != by_pass.end()) sys.QueueEvents(it->second);
-  };
+  });
   layer.Attach(g);
   const int status = RunForm1(g);
   if (!out_of_step.empty()) {

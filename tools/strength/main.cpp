@@ -72,17 +72,17 @@ std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed,
   daxo::opponent::Keys held[2];
   std::vector<Result> results;
   int in_match = 0;
-  g.after_branch = [&](const std::string&) {
+  g.AfterEachPass([&](daxo::Mode) {
     const daxo::GameState& s = g.state;
     std::vector<daxo::VirtualEvent> events;
-    if (s.MODE == "TITLE") {
+    if (s.MODE == daxo::Mode::kTitle) {
       if (static_cast<int>(results.size()) == matches) throw daxo::ProcessExit{0};
       in_match = 0;
       events.push_back({daxo::WindowEvent::Kind::kKeyDown, kSpace});
       events.push_back({daxo::WindowEvent::Kind::kKeyUp, kSpace});
-    } else if (s.MODE == "DEMO" && s.CNT == 0) {
+    } else if (s.MODE == daxo::Mode::kDemo && s.CNT == 0) {
       results.push_back({s.WINNER, in_match});
-    } else if (s.MODE == "GAME" && ++in_match > kMatchPasses) {
+    } else if (s.MODE == daxo::Mode::kGame && ++in_match > kMatchPasses) {
       results.push_back({0, in_match});
       throw daxo::ProcessExit{0};
     }
@@ -91,13 +91,13 @@ std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed,
       const Side& side = *sides[p - 1];
       daxo::opponent::Keys want;
       if (side.kind == Side::Kind::kReactive) want = reactive[p - 1]->Next(s);
-      if (side.kind == Side::Kind::kTrick && s.MODE == "GAME")
+      if (side.kind == Side::Kind::kTrick && s.MODE == daxo::Mode::kGame)
         want = daxo::opponent::TrickKeys(side.trick, in_match + 1);
       if (side.kind != Side::Kind::kComputer) daxo::opponent::Press(p, held[p - 1], want, keys);
     }
     events.insert(events.end(), keys.begin(), keys.end());
     sys.QueueEvents(events);
-  };
+  });
   layer.Attach(g);
   daxo::RunForm1(g);
   while (static_cast<int>(results.size()) < matches) results.push_back({0, 0});

@@ -30,28 +30,28 @@ struct PassCalls {
   std::vector<std::string> mci;
 };
 
-// A pass's keys, handed to the game's handlers before the pass runs.
-using PassKeys = std::function<void(int pass, WindowEvents& handlers)>;
+// The keys of pass `pass`, handed to the game's handlers before it runs again.
+using KeysOfPass = std::function<void(int pass, WindowEvents& handlers)>;
 
-class Rewind : public PlatformRelay {
+class StateHistory : public PlatformRelay {
  public:
   // How many passes back the state is kept: the prediction window and then some.
   static constexpr int kDepth = 16;
 
-  explicit Rewind(Platform& below);
+  explicit StateHistory(Platform& below);
 
   // The game built on this layer; before its first pass.
   void Attach(Game& game) { game_ = &game; }
 
   // After pass `pass` has run: its state is kept.
   void Save(int pass);
-  // One new pass the way the frame loop runs it: the wait's music check, the keys,
-  // then the pass; for those who drive the game without the frame loop.
-  void RunPass(int pass, const PassKeys& keys);
+  // One new pass with its keys, then kept: for those who drive the game without the
+  // frame loop. The first pass has no wait, and so no keys, before it.
+  void RunNew(int pass, const KeysOfPass& keys);
   // Back to the state after pass `from` - 1, then passes `from` to `to` once more
   // with their keys. Only the last is painted; sounds and music are put right at the
   // end. `from` - 1 must still be kept.
-  void RunAgain(int from, int to, const PassKeys& keys);
+  void RunAgain(int from, int to, const KeysOfPass& keys);
 
   const GameState& StateAfter(int pass) const;
   const PassCalls& CallsOf(int pass) const;
@@ -81,7 +81,7 @@ class Rewind : public PlatformRelay {
   Kept& Slot(int pass) { return kept_[static_cast<size_t>(pass) % kDepth]; }
   const Kept* Find(int pass) const;
   void Load(int pass);
-  void RunOne(int pass, const PassKeys& keys, bool last);
+  void RunOne(int pass, const KeysOfPass& keys, bool last);
   void PutSoundRight(int from, int to, const std::vector<PassCalls>& before);
   void PutMusicRight();
   void Track(const std::string& command, uint32_t result);

@@ -9,7 +9,7 @@
 
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"
-#include "net/rewind.h"
+#include "net/state_history.h"
 
 namespace daxo::net {
 namespace {
@@ -19,26 +19,26 @@ using Events = std::map<int, std::vector<WindowEvent>>;  // by the pass they com
 WindowEvent Down(char key) { return {WindowEvent::Kind::kKeyDown, key}; }
 WindowEvent Up(char key) { return {WindowEvent::Kind::kKeyUp, key}; }
 
-// A game on a rewind on a virtual platform, its first pass run.
+// A game on a history on a virtual platform, its first pass run.
 struct Stack {
   Stack() {
-    rewind.Attach(game);
-    game.state.MODE = "TITLEIN";
-    rewind.RunPass(1, {});
+    history.Attach(game);
+    game.state.MODE = Mode::kTitleIn;
+    history.RunNew(1, {});
   }
-  static PassKeys KeysOf(const Events& events) {
+  static KeysOfPass KeysOf(const Events& events) {
     return [events](int pass, WindowEvents& handlers) {
       if (const auto it = events.find(pass); it != events.end())
         for (const WindowEvent& e : it->second) Deliver(e, handlers);
     };
   }
   void Run(int from, int to, const Events& events) {
-    for (int p = from; p <= to; ++p) rewind.RunPass(p, KeysOf(events));
+    for (int p = from; p <= to; ++p) history.RunNew(p, KeysOf(events));
   }
 
   VirtualPlatform sys;
-  Rewind rewind{sys};
-  Game game{rewind, Pictures::BuiltIn()};
+  StateHistory history{sys};
+  Game game{history, Pictures::BuiltIn()};
 };
 
 // Space before pass 3 starts a match: GAMEIN runs in pass 3.
@@ -48,7 +48,7 @@ Events Merge(Events a, const Events& b) {
 }
 const Events kStart = {{3, {Down(' '), Up(' ')}}};
 
-TEST(Rewind, PutsTheEffectsOfACorrectedPastRight) {
+TEST(StateHistory, PutsTheEffectsOfACorrectedPastRight) {
   // One missile each: the fire key goes down before pass 10 and up before pass 11.
   const Events p1 = {{10, {Down('S')}}, {11, {Up('S')}}}, p2 = {{10, {Down('J')}}, {11, {Up('J')}}};
   struct Case {
@@ -67,12 +67,12 @@ TEST(Rewind, PutsTheEffectsOfACorrectedPastRight) {
     SCOPED_TRACE(c.what);
     Stack s;
     s.Run(2, 14, Merge(kStart, c.before));
-    ASSERT_EQ(s.game.state.MODE, "GAME");
+    ASSERT_EQ(s.game.state.MODE, Mode::kGame);
     const std::vector<std::string> heard = s.sys.TakeWav();
     ASSERT_EQ(heard.size(), c.before.empty() ? 0u : 1u);
     s.sys.TakeMci();
 
-    s.rewind.RunAgain(8, 14, Stack::KeysOf(Merge(kStart, c.after)));
+    s.history.RunAgain(8, 14, Stack::KeysOf(Merge(kStart, c.after)));
     EXPECT_EQ(s.sys.TakeWav(), c.played);
     EXPECT_EQ(s.sys.stops(), c.stops);
     EXPECT_TRUE(s.sys.TakeMci().empty()) << "the match's music goes on as it was";
@@ -80,11 +80,11 @@ TEST(Rewind, PutsTheEffectsOfACorrectedPastRight) {
     // And the game is where the corrected keys take it.
     Stack straight;
     straight.Run(2, 14, Merge(kStart, c.after));
-    EXPECT_EQ(s.rewind.HashAfter(14), straight.rewind.HashAfter(14));
+    EXPECT_EQ(s.history.HashAfter(14), straight.history.HashAfter(14));
   }
 }
 
-TEST(Rewind, LeavesTheMusicDeviceOnTheCorrectedPastsPiece) {
+TEST(StateHistory, LeavesTheMusicDeviceOnTheCorrectedPastsPiece) {
   auto switch_to = [](const char* piece) {
     return std::vector<std::string>{
         "stop bgm", "close bgm", "open " + (std::string(piece) + std::string(100, ' ')).substr(0, 100) + " alias bgm",
@@ -108,7 +108,7 @@ TEST(Rewind, LeavesTheMusicDeviceOnTheCorrectedPastsPiece) {
     s.Run(2, 10, c.before);
     s.sys.TakeMci();
 
-    s.rewind.RunAgain(3, 10, Stack::KeysOf(c.after));
+    s.history.RunAgain(3, 10, Stack::KeysOf(c.after));
     EXPECT_EQ(s.sys.TakeMci(), c.sent);
     EXPECT_EQ(s.game.state.BGMFILE.trimmed(), c.piece);
     EXPECT_TRUE(s.game.state.BGMON);
@@ -118,7 +118,7 @@ TEST(Rewind, LeavesTheMusicDeviceOnTheCorrectedPastsPiece) {
     EXPECT_EQ(s.sys.TakeMci(), std::vector<std::string>(4, "status bgm mode"));
     // The correction was the device's, not the game's: no pass's trace has it, as the
     // other side's has none.
-    EXPECT_EQ(s.rewind.CallsOf(11).mci, std::vector<std::string>(2, "status bgm mode"));
+    EXPECT_EQ(s.history.CallsOf(11).mci, std::vector<std::string>(2, "status bgm mode"));
   }
 }
 

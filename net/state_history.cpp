@@ -1,8 +1,9 @@
-#include "net/rewind.h"
+#include "net/state_history.h"
 
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "core/frame_loop.h"
@@ -47,6 +48,11 @@ class Fnv {
     Add(text.size());
     for (char c : text) Add(c);
   }
+  void Add(Mode mode) { Add(std::string(ModeText(mode))); }
+  template <size_t N>
+  void Add(const FixedText<N>& text) {
+    Add(text.chars);
+  }
   uint64_t value() const { return hash_; }
 
  private:
@@ -55,40 +61,40 @@ class Fnv {
 
 }  // namespace
 
-Rewind::Rewind(Platform& below) : PlatformRelay(below) {}
+StateHistory::StateHistory(Platform& below) : PlatformRelay(below) {}
 
-const Rewind::Kept* Rewind::Find(int pass) const {
+const StateHistory::Kept* StateHistory::Find(int pass) const {
   const Kept& k = kept_[static_cast<size_t>(pass) % kDepth];
   return k.pass == pass ? &k : nullptr;
 }
 
-const GameState& Rewind::StateAfter(int pass) const {
+const GameState& StateHistory::StateAfter(int pass) const {
   const Kept* k = Find(pass);
   if (!k) throw std::logic_error("the state after pass " + std::to_string(pass) + " is no longer kept");
   return k->state;
 }
 
-const PassCalls& Rewind::CallsOf(int pass) const {
+const PassCalls& StateHistory::CallsOf(int pass) const {
   const Kept* k = Find(pass);
   if (!k) throw std::logic_error("the calls of pass " + std::to_string(pass) + " are no longer kept");
   return k->calls;
 }
 
-uint64_t Rewind::HashAfter(int pass) const {
+uint64_t StateHistory::HashAfter(int pass) const {
   const Kept* k = Find(pass);
   if (!k) throw std::logic_error("the state after pass " + std::to_string(pass) + " is no longer kept");
   return HashState(k->state, k->draws);
 }
 
-void Rewind::Save(int pass) {
+void StateHistory::Save(int pass) {
   Game& g = *game_;
   Kept& k = Slot(pass);
   k.pass = pass;
   k.state = g.state;
   k.random = random_;
   k.draws = draws_;
-  const std::string& next = g.state.MODE;
-  if (next == "GAME" || next == "DEMO") {
+  const Mode next = g.state.MODE;
+  if (next == Mode::kGame || next == Mode::kDemo) {
     k.pic.reset();
   } else {
     // The title keeps the surface for many passes: one copy serves them all.
@@ -102,14 +108,17 @@ void Rewind::Save(int pass) {
   k.effect_flags = effect_flags_;
 }
 
-void Rewind::Load(int pass) {
+void StateHistory::Load(int pass) {
   const Kept* k = Find(pass);
   if (!k) throw std::logic_error("cannot go back to pass " + std::to_string(pass) + ": no longer kept");
   Game& g = *game_;
-  // The clock's mark belongs to the present wait, not to the past.
-  const int32_t last_time = g.state.LASTTIME;
-  g.state = k->state;
-  g.state.LASTTIME = last_time;
+  // The desktop's fields and the clock's mark belong to the present, not to the past.
+  VisitFields(
+      [](const char*, FieldRole role, auto& now, const auto& then) {
+        static_assert(std::is_trivially_copyable_v<std::remove_reference_t<decltype(now)>>);
+        if (role != FieldRole::kDesktop) std::memcpy(&now, &then, sizeof now);
+      },
+      g.state, k->state);
   random_ = k->random;
   draws_ = k->draws;
   effect_flags_ = k->effect_flags;
@@ -121,17 +130,14 @@ void Rewind::Load(int pass) {
   calls_ = {};
 }
 
-void Rewind::RunOne(int pass, const PassKeys& keys, bool last) {
+void StateHistory::RunOne(int pass, const KeysOfPass& keys, bool last) {
   Game& g = *game_;
-  if (pass > 1) BgmCtl(g, 2);  // the wait's own look at the music, before its keys
-  if (keys) keys(pass, g.events);
-  BgmCtl(g, 2);
-  const std::string mode = g.state.MODE;
   // A match frame is painted over entirely by the next pass (a match or result
   // frame): run again, only the last one needs its picture.
-  g.Pic.Hold(again_ && !last && mode == "GAME");
+  g.Pic.Hold(!last && g.state.MODE == Mode::kGame);
   try {
-    RunBranch(g, mode);
+    RunPass(
+        g, [&](WindowEvents& handlers) { keys(pass, handlers); }, true);
   } catch (...) {
     g.Pic.Hold(false);
     throw;
@@ -140,9 +146,18 @@ void Rewind::RunOne(int pass, const PassKeys& keys, bool last) {
   Save(pass);
 }
 
-void Rewind::RunPass(int pass, const PassKeys& keys) { RunOne(pass, keys, true); }
+void StateHistory::RunNew(int pass, const KeysOfPass& keys) {
+  if (pass == 1) {
+    RunPass(*game_);
+  } else {
+    RunPass(*game_, [&](WindowEvents& handlers) {
+      if (keys) keys(pass, handlers);
+    });
+  }
+  Save(pass);
+}
 
-void Rewind::RunAgain(int from, int to, const PassKeys& keys) {
+void StateHistory::RunAgain(int from, int to, const KeysOfPass& keys) {
   if (from > to) return;
   std::vector<PassCalls> before;
   for (int p = from; p <= to; ++p) before.push_back(CallsOf(p));
@@ -162,7 +177,7 @@ void Rewind::RunAgain(int from, int to, const PassKeys& keys) {
   PutMusicRight();
 }
 
-void Rewind::PutSoundRight(int from, int to, const std::vector<PassCalls>& before) {
+void StateHistory::PutSoundRight(int from, int to, const std::vector<PassCalls>& before) {
   std::vector<PassCalls> after;
   for (int p = from; p <= to; ++p) after.push_back(CallsOf(p));
   const std::optional<LastEffect> was = LastOf(from, before), is = LastOf(from, after);
@@ -176,7 +191,7 @@ void Rewind::PutSoundRight(int from, int to, const std::vector<PassCalls>& befor
   }
 }
 
-void Rewind::PutMusicRight() {
+void StateHistory::PutMusicRight() {
   // These are not the game's calls: they go to the device without being noted for
   // any pass, as the other side's trace has none of them.
   const auto execute = [this](const std::string& command) {
@@ -205,7 +220,7 @@ void Rewind::PutMusicRight() {
   }
 }
 
-void Rewind::Track(const std::string& command, uint32_t result) {
+void StateHistory::Track(const std::string& command, uint32_t result) {
   const std::string piece = PieceOf(command);
   if (!piece.empty()) {
     opened_[piece] = result;
@@ -215,19 +230,19 @@ void Rewind::Track(const std::string& command, uint32_t result) {
   }
 }
 
-double Rewind::Rnd() {
+double StateHistory::Rnd() {
   ++draws_;
   return random_.Next();
 }
 
-bool Rewind::PlaySoundFile(const std::string& name, uint32_t flags) {
+bool StateHistory::PlaySoundFile(const std::string& name, uint32_t flags) {
   calls_.wav.push_back(name);
   effect_flags_ = flags;
   if (again_) return true;
   return sys_.PlaySoundFile(name, flags);
 }
 
-uint32_t Rewind::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
+uint32_t StateHistory::SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) {
   calls_.mci.push_back(command);
   if (!again_) {
     const uint32_t result = sys_.SendMusicCommand(command, answer, answer_size);
@@ -247,7 +262,7 @@ uint32_t Rewind::SendMusicCommand(const std::string& command, std::string* answe
   return 0;
 }
 
-bool Rewind::ExecuteMusicCommand(const std::string& command) {
+bool StateHistory::ExecuteMusicCommand(const std::string& command) {
   calls_.mci.push_back(command);
   if (again_) return true;
   const bool done = sys_.ExecuteMusicCommand(command);
@@ -257,45 +272,22 @@ bool Rewind::ExecuteMusicCommand(const std::string& command) {
 
 uint64_t HashState(const GameState& s, uint64_t draws) {
   Fnv h;
-  h.Add(s.MODE);
-  for (int16_t v : {s.Y1, s.Y2, s.JUMP1, s.JUMP2, s.HP1, s.HP2, s.WINNER, s.CNT, s.WAITMS}) h.Add(v);
-  for (const auto& row : s.KEY)
-    for (bool k : row) h.Add(k);
-  for (int r = 0; r < 2; ++r) {
-    for (int i = 0; i < 6; ++i) {
-      h.Add(s.MX[r][i]);
-      h.Add(s.MY[r][i]);
-      h.Add(s.MDY[r][i]);
-      h.Add(s.MDX[r][i]);
-    }
-  }
-  h.Add(s.BGMFILE.chars);
+  VisitFields(
+      [&h](const char*, FieldRole role, const auto& value) {
+        if (role == FieldRole::kRules) h.Add(value);
+      },
+      s);
   h.Add(draws);
   return h.value();
 }
 
 std::vector<std::string> DifferentFields(const GameState& a, const GameState& b) {
   std::vector<std::string> names;
-  auto check = [&](bool same, const char* name) {
-    if (!same) names.emplace_back(name);
-  };
-  check(a.MODE == b.MODE, "MODE");
-  check(a.Y1 == b.Y1, "Y1");
-  check(a.Y2 == b.Y2, "Y2");
-  check(a.JUMP1 == b.JUMP1, "JUMP1");
-  check(a.JUMP2 == b.JUMP2, "JUMP2");
-  check(a.HP1 == b.HP1, "HP1");
-  check(a.HP2 == b.HP2, "HP2");
-  check(a.WINNER == b.WINNER, "WINNER");
-  check(a.CNT == b.CNT, "CNT");
-  check(std::memcmp(a.KEY, b.KEY, sizeof a.KEY) == 0, "KEY");
-  check(std::memcmp(a.MX, b.MX, sizeof a.MX) == 0, "MX");
-  check(std::memcmp(a.MY, b.MY, sizeof a.MY) == 0, "MY");
-  check(std::memcmp(a.MDY, b.MDY, sizeof a.MDY) == 0, "MDY");
-  check(std::memcmp(a.MDX, b.MDX, sizeof a.MDX) == 0, "MDX");
-  check(a.BGMON == b.BGMON, "BGMON");
-  check(a.BGMFILE.chars == b.BGMFILE.chars, "BGMFILE");
-  check(a.WAITMS == b.WAITMS, "WAITMS");
+  VisitFields(
+      [&names](const char* name, FieldRole role, const auto& x, const auto& y) {
+        if (role != FieldRole::kDesktop && std::memcmp(&x, &y, sizeof x) != 0) names.emplace_back(name);
+      },
+      a, b);
   return names;
 }
 

@@ -2,8 +2,12 @@
 // The one interface through which the game reaches the system: clock, window and
 // messages, display modes and cursor, sounds and music commands, single-instance
 // check, program folder, end of process, random source. Four platforms implement it,
-// in backends/: SDL on Linux, Windows, the browser, and the virtual one of the replay
-// runner and the tests. The game code knows nothing else of the system.
+// one in each of backends/sdl (Linux), backends/win32, backends/web (the browser) and
+// backends/virtual (the replay runner and the tests); backends/common is what they
+// share and backends/udp online play's link, neither a platform. Besides them, the
+// layers put between the game and its platform pass calls on (platform_relay.h), and
+// the rules hash runs the game on a device-less one of its own (net/rules_hash.cpp).
+// The game code knows nothing else of the system.
 #include <cstdint>
 #include <string>
 

@@ -200,9 +200,7 @@ Command ParseCommandLine(std::span<const std::string_view> args, std::span<const
     }
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& o : table)
-      if (o.name == name) option = &o;
+    const OptionSpec* option = FindOption(table, name);
     if (!option) {
       Mistake(command, "unknown option '" + std::string(name) + "'");
       break;

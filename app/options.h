@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: a table of options, and a parser that reads it.
+// The program's command line: a table of options, and a parser that reads it. The
+// page's address is read through a table of the same kind (page_options.h).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,15 +47,27 @@ struct Command {
   std::string err;
 };
 
-// One option of the table. An option with a `value` takes one argument, as
-// `--name VALUE` or `--name=VALUE`; `apply` records it, or ends the command. A value
-// named in brackets ("[PORT]") may be left out: then `apply` gets an empty one.
-struct OptionSpec {
+// One option of a table, which `apply` records in the `Target` that its parser fills.
+template <typename Target>
+struct OptionRow {
   std::string_view name;  // with its dashes: "--stats"
   std::string_view value;  // its argument's name in the usage ("FILE"); empty: none
   std::string_view help;
-  void (*apply)(Command& command, std::string_view value);
+  void (*apply)(Target& target, std::string_view value);
 };
+
+// The option of `table` called `name` (with its dashes); null for none.
+template <typename Target>
+const OptionRow<Target>* FindOption(std::span<const OptionRow<Target>> table, std::string_view name) {
+  for (const OptionRow<Target>& option : table)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
+// One option of the command line. An option with a `value` takes one argument, as
+// `--name VALUE` or `--name=VALUE`; `apply` records it, or ends the command. A value
+// named in brackets ("[PORT]") may be left out: then `apply` gets an empty one.
+using OptionSpec = OptionRow<Command>;
 
 // The options `daxo` takes.
 std::span<const OptionSpec> ProgramOptions();

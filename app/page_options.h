@@ -23,11 +23,9 @@ struct PageOptions {
   uint32_t trouble_seed = 0;
 };
 
-// Reads "--play FILE", "--pause-at N" (N >= 1), "--cpu SIDES" ("2", "1,2", "2:hard"),
-// "--level LEVEL" (the level of each side that names none), "--seed N", and for an
-// online match "--online host", or "--online join" with "--room ID", "--trace yes",
-// "--test-link DELAY,JITTER,LOSS,SEED" and "--test-desync yes". On anything else,
-// nullopt with a message in `error` that the page shows the player.
+// Reads the page's options, each as "--name VALUE", from its table (page_options.cpp,
+// of the command line's kind). On anything else, nullopt with a message in `error`
+// that the page shows the player.
 std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace daxo

@@ -1,6 +1,6 @@
 // The online match's side in JavaScript (page_link.cpp declares these): the link
-// (Module.daxoLink, set up by online.js) and what the page keeps and shows. Without
-// the link, nothing can be sent and nothing arrives.
+// (Module.daxoLink, set up by online.js) and what the page keeps and shows (room.js).
+// Without the link, nothing can be sent and nothing arrives.
 mergeInto(LibraryManager.library, {
   daxo_link_ready: function() {
     const link = Module['daxoLink'];

@@ -2,8 +2,8 @@
 // carries the game's datagrams between the two over a WebRTC data channel that
 // neither orders nor resends, as rollback wants. The game (daxo.js) runs the match
 // and says what is happening in #net-status; this is only its link (Module.daxoLink),
-// and the room link to share. index.html loads it, after the PeerJS client, for
-// ?online and ?join=ROOM.
+// and the room link to share. The page's room.js loads it, after the PeerJS client,
+// for ?online and ?join=ROOM.
 (function () {
   'use strict';
   const query = new URLSearchParams(location.search);

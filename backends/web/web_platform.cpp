@@ -39,7 +39,7 @@ constexpr int kPixels = Surface::kWidth * Surface::kHeight;
 // How often a hidden page looks again.
 constexpr uint32_t kIdleLookMs = 100;
 
-// What the page's music player is asked (daxoMusic in index.html).
+// What the page's music player is asked (daxoMusic in audio.js).
 enum MusicOp { kLoad = 0, kUnload, kPlay, kPlaying, kStop, kRewind };
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {

@@ -1,6 +1,7 @@
 // The browser platform's side in JavaScript (web_platform.cpp declares these): each
-// call hands the page's hooks (set on Module by index.html) what the game asks of
-// them. A hook the page lacks is no error: that call then does nothing.
+// call hands the page's hooks (set on Module by the page's scripts, the sound's in
+// audio.js) what the game asks of them. A hook the page lacks is no error: that call
+// then does nothing.
 mergeInto(LibraryManager.library, {
   // Copies the surface's RGBA bytes straight out of the program's memory to the canvas.
   daxo_present: function(rgba, width, height) {

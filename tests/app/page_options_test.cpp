@@ -75,6 +75,7 @@ TEST(PageOptions, MistakesAreRefusedWithAMessage) {
       {{"--pause-at", "12x"}, "pause-at must be a pass number of 1 or more, not \"12x\""},
       {{"--pause-at", "99999999999"}, "pause-at must be a pass number of 1 or more, not \"99999999999\""},
       {{"--pause-at"}, "--pause-at needs a value"},
+      {{"--pause-at", "0", "--record", "x"}, "pause-at must be a pass number of 1 or more, not \"0\""},  // the first
       {{"--play", ""}, "--play needs a value"},
       {{"--record", "x"}, "unknown option \"--record\""},
       {{"--cpu", "3"}, not_sides + "\"3\""},

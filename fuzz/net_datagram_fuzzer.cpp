@@ -22,7 +22,9 @@
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"
 #include "net/online.h"
+#include "net/online_driver.h"
 #include "net/protocol.h"
+#include "net/sim_net.h"
 #include "net/state_history.h"
 #include "platform/datagram.h"
 
@@ -35,7 +37,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-const PeerAddress kAddress[2] = {{"host", "192.0.2.1:7777"}, {"join", "192.0.2.2:40000"}};
 const PeerAddress kStranger{"stranger", "198.51.100.9:5000"};
 constexpr uint32_t kNonce[2] = {0x5EED0001, 0x5EED0002};
 constexpr uint32_t kSession = kNonce[0] | 1;  // the host's, as it makes it
@@ -58,106 +59,59 @@ class Chance {
   uint32_t state_;
 };
 
-// The two ends, with a fixed latency and some loss; anything to another address is lost.
-class Link {
- public:
-  Link(uint32_t latency, uint32_t loss_percent) : latency_(latency), loss_(loss_percent) {
-    for (int i = 0; i < 2; ++i) ends_[i] = std::make_unique<End>(*this, i);
-  }
-  DatagramLink& end(int i) { return *ends_[i]; }
-  void set_now(uint32_t now) { now_ = now; }
-  void Inject(int to, std::vector<uint8_t> bytes, const PeerAddress& from) {
-    queue_.push_back({now_, to, std::move(bytes), from});
-  }
-
- private:
-  struct InFlight {
-    uint32_t due;
-    int to;
-    std::vector<uint8_t> bytes;
-    PeerAddress from;
-  };
-  class End : public DatagramLink {
-   public:
-    End(Link& link, int index) : link_(link), index_(index) {}
-    bool Send(const PeerAddress& to, std::span<const uint8_t> bytes) override {
-      Check(bytes.size() <= kMaxDatagram);
-      if (to == kAddress[1 - index_] && link_.chance_.Next() % 100 >= link_.loss_)
-        link_.queue_.push_back(
-            {link_.now_ + link_.latency_, 1 - index_, {bytes.begin(), bytes.end()}, kAddress[index_]});
-      return true;
-    }
-    bool Receive(std::vector<uint8_t>& bytes, PeerAddress& from) override {
-      for (auto it = link_.queue_.begin(); it != link_.queue_.end(); ++it) {
-        if (it->to != index_ || it->due > link_.now_) continue;
-        bytes = std::move(it->bytes);
-        if (bytes.size() > kMaxDatagram) bytes.resize(kMaxDatagram);
-        from = std::move(it->from);
-        link_.queue_.erase(it);
-        return true;
-      }
-      return false;
-    }
-
-   private:
-    Link& link_;
-    int index_;
-  };
-
-  uint32_t latency_, loss_;
-  Chance chance_{12345};
-  std::unique_ptr<End> ends_[2];
-  std::deque<InFlight> queue_;
-  uint32_t now_ = 0;
-};
-
-// One side: its game on a history on a virtual platform, driven as the frame loop
-// drives the real one, with a player who starts a match and then presses and lets go
-// of keys of both sets at random.
+// One side: its game on a history on a virtual platform, driven by the online driver
+// as the real program is, with a player who starts a match and then presses and lets
+// go of keys of both sets at random.
 struct Side {
-  Side(Link& link, int index) : history(sys), game(history, Pictures::BuiltIn()), chance(index + 1) {
+  Side(SimNet& net, int index)
+      : history(sys),
+        game(history, Pictures::BuiltIn()),
+        driver(history, net.end(index), SetupOf(index)),
+        chance(index + 1) {
     history.Attach(game);
     game.state.MODE = Mode::kTitleIn;
-    history.RunNew(1, {});
+    RunPass(game);
+    driver.Ran(0);
+    driver.confirmed = [this](int pass) { hashes[pass] = history.HashAfter(pass); };
+  }
+
+  static Online::Setup SetupOf(int index) {
     Online::Setup setup;
     setup.role = index == 0 ? Online::Role::kHost : Online::Role::kJoin;
     setup.who = {"0.1.0", 0x1234};
-    setup.host = kAddress[0];
+    setup.host = SimNet::AddressOf(0);
     setup.nonce = kNonce[index];
-    online = std::make_unique<Online>(link.end(index), history, setup, 0);
-    online->confirmed = [this](int pass) { hashes[pass] = history.HashAfter(pass); };
+    return setup;
   }
 
-  PassInput Keys() {
+  void Press() {
     static constexpr int16_t kKeys[] = {'Q', 'A', 'Z', 'S', 'O', 'J', 'K', 'M', ' '};
-    if (chance.Next() % 6 == 0) {
-      const int16_t key = kKeys[chance.Next() % 9];
-      if (chance.Next() % 2) {
-        keyboard.KeyDown(key, 0);
-      } else {
-        keyboard.KeyUp(key, 0);
-      }
+    if (chance.Next() % 6 != 0) return;
+    const int16_t key = kKeys[chance.Next() % 9];
+    if (chance.Next() % 2) {
+      keyboard.KeyDown(key, 0);
+    } else {
+      keyboard.KeyUp(key, 0);
     }
-    return keyboard.Take();
   }
+
+  bool playing() const { return driver.online() && driver.online()->playing(); }
 
   void Tick(uint32_t now) {
-    online->Poll(now);
-    if (!online->playing() || now < due || !online->MayBegin()) return;
-    const PassInputs inputs = online->Begin(now, Keys());
-    history.RunNew(online->rollback()->pass() + 1, [&](int, WindowEvents& handlers) { Deliver(inputs, handlers); });
-    online->Ran(now);
-    due = now + static_cast<uint32_t>(game.state.WAITMS) + 1 + online->ExtraWait(now);
-    Check(online->rollback()->longest_rollback() <= Rollback::kWindow);
+    const OnlineDriver::Next next = driver.Look(now, game.state.WAITMS, keyboard);
+    if (next.kind != OnlineDriver::Next::Kind::kRun) return;
+    RunPass(game, [&](WindowEvents& handlers) { Deliver(next.inputs, handlers); });
+    driver.Ran(now);
+    Press();
+    Check(driver.online()->rollback()->longest_rollback() <= Rollback::kWindow);
   }
 
   VirtualPlatform sys;
   StateHistory history;
   Game game;
-  std::unique_ptr<Online> online;
+  OnlineDriver driver;
   LocalKeys keyboard;
   Chance chance;
-  uint32_t due = 0;
   std::map<int, uint64_t> hashes;
 };
 
@@ -178,8 +132,8 @@ void CheckDecode(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static constexpr uint32_t kLoss[4] = {0, 5, 15, 30};
-  Link link(data[0] & 31, kLoss[(data[0] >> 5) & 3]);
+  static constexpr double kLoss[4] = {0, 0.05, 0.15, 0.30};
+  SimNet link({2u * (data[0] & 31), 0, kLoss[(data[0] >> 5) & 3], 0}, 12345);
   Side host(link, 0), join(link, 1);
   uint32_t now = 0;
   auto play_until = [&](uint32_t end) {
@@ -189,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       join.Tick(now);
     }
   };
-  while (now < 300 && !(host.online->playing() && join.online->playing())) play_until(now + 1);
-  const bool began = host.online->playing() && join.online->playing();
+  while (now < 300 && !(host.playing() && join.playing())) play_until(now + 1);
+  const bool began = host.playing() && join.playing();
   bool forged = false;
   for (size_t at = 1; at + 3 <= size;) {
     const uint8_t control = data[at];
@@ -205,14 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int to = (control & 3) >= 2 ? 1 : 0;
     const bool as_peer = control & 1;
     forged |= as_peer;
-    link.Inject(to, std::move(bytes), as_peer ? kAddress[1 - to] : kStranger);
+    link.Inject(to, std::move(bytes), as_peer ? SimNet::AddressOf(1 - to) : kStranger);
   }
   play_until(std::min(now, kLongest) + 100);
+  Check(!link.oversized());
 
   if (began && !forged) {
     // Strangers change nothing: the match goes on, and both sides agree on every
     // pass they both confirmed.
-    Check(host.online->playing() && join.online->playing());
+    Check(host.playing() && join.playing());
     for (const auto& [pass, hash] : host.hashes) {
       const auto theirs = join.hashes.find(pass);
       Check(theirs == join.hashes.end() || theirs->second == hash);

@@ -53,6 +53,9 @@ bool LossyLink::Send(const PeerAddress& to, std::span<const uint8_t> bytes) {
       sent = Encode(*m);
     }
   }
+  // No draw for doubling unless asked: a seed troubles a link the same way as before.
+  if (trouble_.doubled > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < trouble_.doubled)
+    held_.push_back({clock_() + late(random_), to, sent});
   held_.push_back({clock_() + late(random_), to, std::move(sent)});
   Release();
   return true;

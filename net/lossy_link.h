@@ -23,6 +23,7 @@ struct LinkTrouble {
   // The state hashes sent are wrong, as from a side out of step: the other side
   // finds the match out of step (for trying what a player then sees).
   bool wrong_hashes = false;
+  double doubled = 0;  // the share that arrives twice, each copy late in its own way
   bool operator==(const LinkTrouble&) const = default;
 };
 
@@ -42,6 +43,8 @@ class LossyLink : public DatagramLink {
   // Sends on at once everything held: the page is closing, and what it said last
   // would still have arrived, late, over a slow network.
   void ReleaseAll();
+  // Sends on what is due by now; sending and receiving do too.
+  void SendDue() { Release(); }
 
  private:
   struct Held {

@@ -47,6 +47,7 @@ class OnlineDriver {
   int passes() const { return passes_; }
   // The match, once the link is ready; null before.
   const Online* online() const { return online_ ? &*online_ : nullptr; }
+  Online* online() { return online_ ? &*online_ : nullptr; }
   // Why the link can never carry the match; empty while it may.
   std::string failure() const { return link_.Failure(); }
   bool link_ready() const { return link_.Ready(); }

@@ -33,19 +33,19 @@ TEST(Desync, BothSidesFindTheSameFirstPassAndStop) {
     // Into a match; then this side stalls a moment, as a busy computer does, until
     // every pass it ran is confirmed: no correction can then go back past the change.
     uint32_t now = 0;
-    for (; now < 20000 && !(changed.online->rollback() && changed.online->rollback()->pass() > 300 &&
+    for (; now < 20000 && !(changed.online()->rollback() && changed.online()->rollback()->pass() > 300 &&
                             changed.game.state.MODE == Mode::kGame);
          ++now)
       PlayFor(net, {&host, &join}, now, now + 1);
-    const Rollback* r = changed.online->rollback();
+    const Rollback* r = changed.online()->rollback();
     ASSERT_TRUE(r && changed.game.state.MODE == Mode::kGame) << "no match";
     for (const uint32_t stall = now + 1000; now < stall && r->confirmed() < r->pass(); ++now) {
       net.set_now(now);
-      changed.online->Poll(now);
+      changed.online()->Poll(now);
       sides[1 - c.changed]->Tick(now);
     }
     ASSERT_EQ(r->confirmed(), r->pass());
-    ASSERT_FALSE(host.online->desync() || join.online->desync());
+    ASSERT_FALSE(host.online()->desync() || join.online()->desync());
     const int at = r->pass();
     changed.game.state.HP1 = static_cast<int16_t>(changed.game.state.HP1 - 7);
     changed.history.Save(at);  // kept so, for the corrections that start from here
@@ -53,12 +53,12 @@ TEST(Desync, BothSidesFindTheSameFirstPassAndStop) {
     PlayFor(net, {&host, &join}, now, now + 3000);
     const int first = (at / Online::kHashEvery + 1) * Online::kHashEvery;
     for (Side* side : sides) {
-      EXPECT_EQ(side->online->state(), Online::State::kDesync)
-          << (side == &host ? "host" : "joiner") << ": " << Describe(side->online->state());
-      EXPECT_FALSE(side->online->MayBegin());
+      EXPECT_EQ(side->online()->state(), Online::State::kDesync)
+          << (side == &host ? "host" : "joiner") << ": " << Describe(side->online()->state());
+      EXPECT_FALSE(side->online()->MayBegin());
     }
-    const auto& h = host.online->desync();
-    const auto& j = join.online->desync();
+    const auto& h = host.online()->desync();
+    const auto& j = join.online()->desync();
     if (!h || !j) {
       ADD_FAILURE() << "a side never found it";
       continue;

@@ -42,10 +42,10 @@ TEST(Handshake, AnotherBuildIsRefusedOnBothSidesAndTheHostWaitsOn) {
     Side host(net, 0, 2, 5), join(net, 1, 2, 6, c.joiner);
     PlayFor(net, {&host, &join}, 0, 2000);
 
-    EXPECT_EQ(join.online->state(), Online::State::kRefused);
-    EXPECT_EQ(host.online->state(), Online::State::kWaiting);
-    EXPECT_FALSE(host.online->rollback() || join.online->rollback()) << "neither side began a match";
-    const std::vector<std::string> join_news = join.online->TakeNews(), host_news = host.online->TakeNews();
+    EXPECT_EQ(join.online()->state(), Online::State::kRefused);
+    EXPECT_EQ(host.online()->state(), Online::State::kWaiting);
+    EXPECT_FALSE(host.online()->rollback() || join.online()->rollback()) << "neither side began a match";
+    const std::vector<std::string> join_news = join.online()->TakeNews(), host_news = host.online()->TakeNews();
     ASSERT_EQ(join_news.size(), 1u) << Lines(join_news);
     ASSERT_EQ(host_news.size(), 1u) << "told once, however many hellos came: " << Lines(host_news);
     for (const std::string& line : {join_news[0], host_news[0]}) {
@@ -54,14 +54,14 @@ TEST(Handshake, AnotherBuildIsRefusedOnBothSidesAndTheHostWaitsOn) {
     EXPECT_TRUE(Has(host_news[0], SimNet::AddressOf(1).text)) << host_news[0];
 
     // The refused joiner stops asking; the host still takes a player of its own build.
-    const int64_t asked = join.online->figures().sent;
+    const int64_t asked = join.online()->figures().sent;
     Side third(net, 2, 2, 7);
     PlayFor(net, {&host, &join, &third}, 2000, 4000);
-    EXPECT_EQ(join.online->figures().sent, asked);
-    EXPECT_EQ(third.online->state(), Online::State::kPlaying);
-    EXPECT_EQ(host.online->state(), Online::State::kPlaying);
-    EXPECT_EQ(host.online->peer(), SimNet::AddressOf(2));
-    EXPECT_GT(host.online->rollback()->pass(), 60);
+    EXPECT_EQ(join.online()->figures().sent, asked);
+    EXPECT_EQ(third.online()->state(), Online::State::kPlaying);
+    EXPECT_EQ(host.online()->state(), Online::State::kPlaying);
+    EXPECT_EQ(host.online()->peer(), SimNet::AddressOf(2));
+    EXPECT_GT(host.online()->rollback()->pass(), 60);
   }
 }
 
@@ -69,26 +69,26 @@ TEST(Handshake, AThirdPlayerIsTurnedAwayWhileTheMatchGoesOn) {
   SimNet net(kFair, 11);
   Side host(net, 0, 2, 11), join(net, 1, 2, 12);
   PlayFor(net, {&host, &join}, 0, 2000);
-  ASSERT_TRUE(host.online->playing() && join.online->playing());
-  host.online->TakeNews();
-  join.online->TakeNews();
-  const int passes = host.online->rollback()->pass();
+  ASSERT_TRUE(host.online()->playing() && join.online()->playing());
+  host.online()->TakeNews();
+  join.online()->TakeNews();
+  const int passes = host.online()->rollback()->pass();
 
   Side third(net, 2, 2, 13);
   PlayFor(net, {&host, &join, &third}, 2000, 4000);
 
-  EXPECT_EQ(third.online->state(), Online::State::kRefused);
-  const std::vector<std::string> third_news = third.online->TakeNews(), host_news = host.online->TakeNews();
+  EXPECT_EQ(third.online()->state(), Online::State::kRefused);
+  const std::vector<std::string> third_news = third.online()->TakeNews(), host_news = host.online()->TakeNews();
   ASSERT_EQ(third_news.size(), 1u) << Lines(third_news);
   EXPECT_TRUE(Has(third_news[0], "already has a player") && Has(third_news[0], SimNet::AddressOf(0).text))
       << third_news[0];
   ASSERT_EQ(host_news.size(), 1u) << Lines(host_news);
   EXPECT_TRUE(Has(host_news[0], "third player") && Has(host_news[0], SimNet::AddressOf(2).text)) << host_news[0];
-  EXPECT_TRUE(join.online->TakeNews().empty());
+  EXPECT_TRUE(join.online()->TakeNews().empty());
 
-  EXPECT_TRUE(host.online->playing() && join.online->playing());
-  EXPECT_EQ(host.online->peer(), SimNet::AddressOf(1));
-  EXPECT_GT(host.online->rollback()->pass(), passes + 100);
+  EXPECT_TRUE(host.online()->playing() && join.online()->playing());
+  EXPECT_EQ(host.online()->peer(), SimNet::AddressOf(1));
+  EXPECT_GT(host.online()->rollback()->pass(), passes + 100);
   int agreed = 0;
   for (const auto& [pass, hash] : host.hashes) {
     if (!join.hashes.count(pass)) continue;
@@ -149,17 +149,17 @@ TEST(Online, DropsWhatItCannotUseAndChangesNothing) {
     Side host(net, 0, 2, kSeed), join(net, 1, 2, kSeed + 1);
     PlayFor(net, {&host, &join}, 0, 3000);
     for (Side* side : {&host, &join}) {
-      EXPECT_TRUE(side->online->playing());
-      side->online->TakeNews();
+      EXPECT_TRUE(side->online()->playing());
+      side->online()->TakeNews();
     }
     if (with_junk)
       for (const Datagram& d : junk) net.Inject(d.to, d.bytes, d.from_peer ? SimNet::AddressOf(1 - d.to) : stranger);
     PlayFor(net, {&host, &join}, 3000, 6000);
     Result r;
     for (int i = 0; i < 2; ++i) {
-      const Online& o = *(i == 0 ? host : join).online;
+      const Online& o = *(i == 0 ? host : join).online();
       EXPECT_TRUE(o.playing()) << "side " << i;
-      EXPECT_TRUE((i == 0 ? host : join).online->TakeNews().empty()) << "side " << i;
+      EXPECT_TRUE((i == 0 ? host : join).online()->TakeNews().empty()) << "side " << i;
       r.hashes[i] = (i == 0 ? host : join).hashes;
       r.passes[i] = o.rollback()->pass();
       r.dropped[i] = o.figures().dropped;
@@ -181,17 +181,17 @@ TEST(Online, AJoinerWithNoHostGivesUpAfterTenSeconds) {
   SimNet net({}, 1);
   Side join(net, 1, 2, 1);
   PlayFor(net, {&join}, 0, 9990);
-  EXPECT_EQ(join.online->state(), Online::State::kConnecting);
-  EXPECT_TRUE(join.online->TakeNews().empty());
-  EXPECT_GE(join.online->figures().sent, 90) << "a hello every 100 ms, in case one is lost";
+  EXPECT_EQ(join.online()->state(), Online::State::kConnecting);
+  EXPECT_TRUE(join.online()->TakeNews().empty());
+  EXPECT_GE(join.online()->figures().sent, 90) << "a hello every 100 ms, in case one is lost";
   PlayFor(net, {&join}, 9990, 10100);
-  EXPECT_EQ(join.online->state(), Online::State::kGaveUp);
-  const std::vector<std::string> news = join.online->TakeNews();
+  EXPECT_EQ(join.online()->state(), Online::State::kGaveUp);
+  const std::vector<std::string> news = join.online()->TakeNews();
   ASSERT_EQ(news.size(), 1u) << Lines(news);
   EXPECT_TRUE(Has(news[0], "192.0.2.1:7777") && Has(news[0], "forwarded its UDP port")) << news[0];
-  const int64_t sent = join.online->figures().sent;
+  const int64_t sent = join.online()->figures().sent;
   PlayFor(net, {&join}, 10100, 11000);
-  EXPECT_EQ(join.online->figures().sent, sent) << "no more hellos";
+  EXPECT_EQ(join.online()->figures().sent, sent) << "no more hellos";
 }
 
 TEST(Online, APlayerWhoLeavesIsSeenToLeave) {
@@ -202,13 +202,13 @@ TEST(Online, APlayerWhoLeavesIsSeenToLeave) {
     Side* sides[2] = {&host, &join};
     PlayFor(net, {&host, &join}, 0, 3000);
     Side& stays = *sides[1 - leaver];
-    ASSERT_TRUE(stays.online->playing());
-    stays.online->TakeNews();
-    sides[leaver]->online->Leave();
+    ASSERT_TRUE(stays.online()->playing());
+    stays.online()->TakeNews();
+    sides[leaver]->online()->Leave();
     PlayFor(net, {&stays}, 3000, 3500);
-    EXPECT_EQ(stays.online->state(), Online::State::kLeft);
-    EXPECT_EQ(Lines(stays.online->TakeNews()), "[the other player left] ");
-    EXPECT_FALSE(stays.online->MayBegin()) << "no more passes";
+    EXPECT_EQ(stays.online()->state(), Online::State::kLeft);
+    EXPECT_EQ(Lines(stays.online()->TakeNews()), "[the other player left] ");
+    EXPECT_FALSE(stays.online()->MayBegin()) << "no more passes";
   }
 }
 
@@ -218,21 +218,21 @@ TEST(Online, ACutLinkFallsQuietAfterHalfASecondAndIsLostAfterFive) {
   // Never quiet while the link works.
   for (uint32_t now = 0; now < 3000; now += 10) {
     PlayFor(net, {&host, &join}, now, now + 10);
-    ASSERT_FALSE(host.online->quiet(now + 9) || join.online->quiet(now + 9)) << now;
+    ASSERT_FALSE(host.online()->quiet(now + 9) || join.online()->quiet(now + 9)) << now;
   }
-  for (Side* side : {&host, &join}) side->online->TakeNews();
+  for (Side* side : {&host, &join}) side->online()->TakeNews();
   net.Cut();
   PlayFor(net, {&host, &join}, 3000, 3480);
-  EXPECT_FALSE(host.online->quiet(3479) || join.online->quiet(3479));
+  EXPECT_FALSE(host.online()->quiet(3479) || join.online()->quiet(3479));
   PlayFor(net, {&host, &join}, 3480, 3530);
-  EXPECT_TRUE(host.online->quiet(3529) && join.online->quiet(3529));
+  EXPECT_TRUE(host.online()->quiet(3529) && join.online()->quiet(3529));
   PlayFor(net, {&host, &join}, 3530, 7980);
-  EXPECT_TRUE(host.online->playing() && join.online->playing());
+  EXPECT_TRUE(host.online()->playing() && join.online()->playing());
   PlayFor(net, {&host, &join}, 7980, 8020);
   for (Side* side : {&host, &join}) {
-    EXPECT_EQ(side->online->state(), Online::State::kLost);
-    EXPECT_EQ(Lines(side->online->TakeNews()), "[the connection was lost] ");
-    EXPECT_FALSE(side->online->quiet(8019)) << "the line says it now";
+    EXPECT_EQ(side->online()->state(), Online::State::kLost);
+    EXPECT_EQ(Lines(side->online()->TakeNews()), "[the connection was lost] ");
+    EXPECT_FALSE(side->online()->quiet(8019)) << "the line says it now";
   }
 }
 

@@ -31,7 +31,7 @@ Played Play(LinkSettings link, uint32_t seed, int seconds, Side* sides[2], SimNe
   (void)seed;
   Played p;
   for (int i = 0; i < 2; ++i) {
-    const Online& o = *sides[i]->online;
+    const Online& o = *sides[i]->online();
     p.passes[i] = o.rollback() ? o.rollback()->pass() : 0;
     const Online::Figures f = o.figures();
     p.rollbacks += f.rollbacks;
@@ -67,8 +67,8 @@ TEST(OnlineMatch, BothSidesConfirmTheSameStateOnEveryLink) {
     Side* sides[2] = {&host, &join};
     const Played p = Play(link, seed, 20, sides, net);
 
-    EXPECT_EQ(host.online->state(), Online::State::kPlaying);
-    EXPECT_EQ(join.online->state(), Online::State::kPlaying);
+    EXPECT_EQ(host.online()->state(), Online::State::kPlaying);
+    EXPECT_EQ(join.online()->state(), Online::State::kPlaying);
     // Both ran the match at the same pace, and most of it is confirmed on both.
     EXPECT_GT(p.passes[0], 900);
     EXPECT_LE(std::abs(p.passes[0] - p.passes[1]), 10);
@@ -80,7 +80,7 @@ TEST(OnlineMatch, BothSidesConfirmTheSameStateOnEveryLink) {
     if (!c.may_wait) {
       EXPECT_EQ(p.waited, 0);
     }
-    EXPECT_FALSE(host.online->desync() || join.online->desync());
+    EXPECT_FALSE(host.online()->desync() || join.online()->desync());
   }
 }
 

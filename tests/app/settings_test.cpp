@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "app/desktop_program.h"
 #include "app/options.h"
 #include "app/run_game.h"
 

@@ -1,5 +1,5 @@
-// The desktop programs' files and link, opened before any window: the recording and
-// the trace as files, the key script to play, and the UDP link of an online match.
+#include "app/desktop_files.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +7,6 @@
 
 #include "app/line_file.h"
 #include "app/online_session.h"
-#include "app/session.h"
 #include "app/settings.h"
 #include "app/who_plays.h"
 

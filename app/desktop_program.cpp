@@ -1,8 +1,6 @@
-// The parts the Linux and Windows programs share: daxo's command line, the settings
-// file that remembers full screen or a window, and the recording, trace and playing
-// of key scripts.
-#include "app/run_game.h"
-#include "app/session.h"
+#include "app/desktop_program.h"
+
+#include "app/desktop_files.h"
 #include "app/settings.h"
 
 namespace daxo::app {

@@ -73,8 +73,4 @@ struct Program {
 // The program's whole life; returns its exit status.
 int RunGame(std::span<const std::string_view> args, const Program& program);
 
-// The desktop programs' parts: daxo's command line, the settings file, and the
-// recording, trace and playing of key scripts; online play through `network`.
-Program DesktopProgram(Console console, Network network = {});
-
 }  // namespace daxo::app

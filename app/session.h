@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,6 @@
 
 namespace daxo::app {
 
-// A file named on the command line that cannot be used: exit status 2, one line.
-struct SessionError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The files above, opened and ready to become the run's layer over the platform; and
-// for an online match, the link.
-std::unique_ptr<RunFiles> DesktopRunFiles(const Options& options, const Network& network, std::string& error);
-
 // The files a run reads and writes beyond the game's own. They are opened before any
 // window, so that a mistake ends the program and nothing else happens.
 struct SessionFiles {
@@ -40,9 +30,6 @@ struct SessionFiles {
   std::optional<OnlinePlan> online;  // the link opened for an online match
   std::vector<std::string> warnings;  // to tell the player, the program going on
 };
-
-// Throws SessionError.
-SessionFiles OpenSessionFiles(const Options& options, const Network& network = {});
 
 // A recording's first lines: the version and the time, whose keys the computer
 // pressed, and which side of an online match this was.

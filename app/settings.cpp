@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,37 +17,96 @@ std::string Trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
 
+// One line as the reader sees it. Reading and writing share it, so that the line
+// written to is the very one read.
+struct Line {
+  enum Kind { kSkipped, kNotKeyValue, kKeyValue } kind = kSkipped;
+  std::string key;
+  size_t value_begin = 0, value_end = 0;  // the value's place in the line, spaces around it left out
+};
+
+Line Split(const std::string& line) {
+  const size_t begin = line.find_first_not_of(" \t\r");
+  if (begin == std::string::npos || line[begin] == '#') return {};
+  const size_t equals = line.find('=', begin);
+  Line read;
+  if (equals == std::string::npos || equals == begin) {
+    read.kind = Line::kNotKeyValue;
+    return read;
+  }
+  const size_t end = line.find_last_not_of(" \t\r") + 1;  // past the '=' at least
+  read.kind = Line::kKeyValue;
+  read.key = Trim(line.substr(begin, equals - begin));
+  read.value_begin = std::min(line.find_first_not_of(" \t\r", equals + 1), end);
+  read.value_end = end;
+  return read;
+}
+
+enum class FileRead { kMissing, kRead, kFailed };
+
+FileRead ReadFile(const std::string& path, std::string& text) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return FileRead::kMissing;
+  if (status.type() != fs::file_type::regular) return FileRead::kFailed;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  if (in) read << in.rdbuf();
+  if (!in || in.bad()) return FileRead::kFailed;
+  text = read.str();
+  return FileRead::kRead;
+}
+
 }  // namespace
 
 bool ParseSettings(const std::string& text, Settings& settings, std::string& error) {
   Settings read = settings;
   std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = Trim(line);
-    if (line.empty() || line[0] == '#') continue;
-    const size_t equals = line.find('=');
+  std::string text_line;
+  for (int number = 1; std::getline(in, text_line); ++number) {
+    const Line line = Split(text_line);
     const std::string where = "line " + std::to_string(number) + ": ";
-    if (equals == std::string::npos || equals == 0) {
+    if (line.kind == Line::kNotKeyValue) {
       error = where + "not key=value";
       return false;
     }
-    const std::string key = Trim(line.substr(0, equals)), value = Trim(line.substr(equals + 1));
-    if (key == "display") {
-      if (value != "window" && value != "fullscreen") {
-        error = where + "display is 'window' or 'fullscreen', not '" + value + "'";
-        return false;
-      }
-      read.window = value == "window";
+    if (line.kind != Line::kKeyValue || line.key != "display") continue;
+    const std::string value = text_line.substr(line.value_begin, line.value_end - line.value_begin);
+    if (value != "window" && value != "fullscreen") {
+      error = where + "display is 'window' or 'fullscreen', not '" + value + "'";
+      return false;
     }
+    read.window = value == "window";
   }
   settings = read;
   return true;
 }
 
-std::string FormatSettings(const Settings& settings) {
-  return std::string("# DAXO's settings; Alt+Enter in the game changes the display.\n") +
-         "display=" + (settings.window ? "window" : "fullscreen") + "\n";
+std::string FormatSettings(const Settings& settings, const std::string& was) {
+  const std::string value = settings.window ? "window" : "fullscreen";
+  if (was.empty()) return "# DAXO's settings; Alt+Enter in the game changes the display.\ndisplay=" + value + "\n";
+  std::string text;
+  bool written = false;
+  for (size_t start = 0; start < was.size();) {
+    const size_t newline = std::min(was.find('\n', start), was.size());
+    std::string line = was.substr(start, newline - start);
+    const Line read = Split(line);
+    if (read.kind == Line::kKeyValue && read.key == "display") {
+      line.replace(read.value_begin, read.value_end - read.value_begin, value);
+      written = true;
+    }
+    text += line;
+    if (newline < was.size()) text += '\n';
+    start = newline + 1;
+  }
+  if (!written) {
+    // In the file's own line endings: one edited in Notepad has "\r\n".
+    const std::string newline = was.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (text.back() != '\n') text += newline;
+    text += "display=" + value + newline;
+  }
+  return text;
 }
 
 std::string SettingsPath() {
@@ -81,30 +141,35 @@ std::string StateFolder() {
 
 void LoadSettings(const std::string& path, Settings& settings) {
   if (path.empty()) return;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in && status.type() == std::filesystem::file_type::regular) text << in.rdbuf();
-  if (!in || in.bad() || status.type() != std::filesystem::file_type::regular) {
-    std::fprintf(stderr, "daxo: settings file %s could not be read; it is ignored\n", path.c_str());
-    return;
+  std::string text;
+  switch (ReadFile(path, text)) {
+    case FileRead::kMissing: return;
+    case FileRead::kFailed:
+      std::fprintf(stderr, "daxo: settings file %s could not be read; it is ignored\n", path.c_str());
+      return;
+    case FileRead::kRead: break;
   }
   std::string error;
-  if (!ParseSettings(text.str(), settings, error))
+  if (!ParseSettings(text, settings, error))
     std::fprintf(stderr, "daxo: settings file %s is damaged (%s); it is ignored\n", path.c_str(), error.c_str());
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings) {
   namespace fs = std::filesystem;
   if (path.empty()) return false;
+  // The file may hold lines of the player's own: what cannot be read is not replaced.
+  std::string was;
+  if (ReadFile(path, was) == FileRead::kFailed) {
+    std::fprintf(stderr, "daxo: settings file %s could not be read; the display choice is not remembered\n",
+                 path.c_str());
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string temporary = path + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(settings);
+    out << FormatSettings(settings, was);
     out.flush();
     if (!out) ec = std::make_error_code(std::errc::io_error);
   }

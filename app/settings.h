@@ -13,7 +13,11 @@ struct Settings {
 // other line that is not `key=value`, or a value that makes no sense, makes the whole
 // file count as damaged: false, with `error` naming the line, and `settings` as it was.
 bool ParseSettings(const std::string& text, Settings& settings, std::string& error);
-std::string FormatSettings(const Settings& settings);
+// The file's text with `settings` in it, made from the file as it was (`was`, empty
+// for a new one). Everything a person wrote stays byte for byte: comments, blank lines,
+// other keys, damaged lines, order and line endings. Only the values of `display`
+// lines change; without one, a line is added at the end.
+std::string FormatSettings(const Settings& settings, const std::string& was = "");
 
 // Where the file lives: $XDG_CONFIG_HOME/daxo/settings.ini, else ~/.config/daxo/settings.ini;
 // on Windows %APPDATA%\daxo\settings.ini. Empty when none of these is known.
@@ -26,8 +30,10 @@ std::string StateFolder();
 // A missing file leaves `settings` as it is, silently. A damaged or unreadable one
 // too, with one line on standard error.
 void LoadSettings(const std::string& path, Settings& settings);
-// Writes the whole file anew (through a temporary file, so a crash leaves the old one);
-// on failure, one line on standard error and false.
+// Writes `settings` into the file, keeping the rest of it (see FormatSettings), through
+// a temporary file beside it, so a crash leaves the old one. A missing file is made;
+// one that is there but cannot be read is left alone. On failure, one line on
+// standard error and false.
 bool SaveSettings(const std::string& path, const Settings& settings);
 
 }  // namespace daxo::app

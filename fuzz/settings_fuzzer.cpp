@@ -1,5 +1,5 @@
-// The settings file's text, as LoadSettings reads it. A file that reads is either
-// left alone or written back as FormatSettings writes it, which must read as the same.
+// The settings file's text, as LoadSettings reads it and SaveSettings writes into it.
+// A file that reads, written into, must read as the new choice.
 #include <cstdlib>
 #include <string>
 
@@ -10,15 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const bool start : {false, true}) {
     daxo::app::Settings settings{start};
     std::string error;
-    if (!daxo::app::ParseSettings(text, settings, error)) {
-      // A damaged file changes nothing, and says where.
-      if (settings.window != start || !error.starts_with("line ")) std::abort();
-      continue;
+    const bool reads = daxo::app::ParseSettings(text, settings, error);
+    // A damaged file changes nothing, and says where.
+    if (!reads && (settings.window != start || !error.starts_with("line "))) std::abort();
+    for (const bool window : {false, true}) {
+      const std::string written = daxo::app::FormatSettings(daxo::app::Settings{window}, text);
+      daxo::app::Settings reread{!window};
+      if (reads && (!daxo::app::ParseSettings(written, reread, error) || reread.window != window)) std::abort();
     }
-    daxo::app::Settings reread{!settings.window};
-    if (!daxo::app::ParseSettings(daxo::app::FormatSettings(settings), reread, error) ||
-        reread.window != settings.window)
-      std::abort();
   }
   return 0;
 }

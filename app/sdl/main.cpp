@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/desktop_program.h"
 #include "app/run_game.h"
 #include "backends/sdl/sdl_platform.h"
 #include "backends/udp/udp_link.h"

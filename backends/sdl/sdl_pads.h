@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "platform/pads.h"
+#include "backends/common/pads.h"
 #include "platform/platform.h"
 
 namespace daxo {

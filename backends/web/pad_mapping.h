@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pads.h"
+#include "backends/common/pads.h"
 
 namespace daxo {
 

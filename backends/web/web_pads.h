@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/pads.h"
+#include "backends/common/pads.h"
 #include "platform/platform.h"
 
 namespace daxo {

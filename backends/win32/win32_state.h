@@ -13,11 +13,11 @@
 
 #include "backends/common/alt_enter.h"
 #include "backends/common/failure_log.h"
+#include "backends/common/pads.h"
 #include "backends/win32/held_keys.h"
 #include "backends/win32/win32_platform.h"
 #include "backends/win32/xinput_pads.h"
 #include "backends/win32/xinput_polling.h"
-#include "platform/pads.h"
 #include "platform/random_source.h"
 #include "stage/scaler.h"
 #include "stage/surface.h"

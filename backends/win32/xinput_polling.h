@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/pads.h"
+#include "backends/common/pads.h"
 
 namespace daxo::win32 {
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/desktop_files.h"
 #include "app/session.h"
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"

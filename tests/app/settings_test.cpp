@@ -1,4 +1,4 @@
-// The settings file: what it reads, what counts as damaged, and the file itself.
+// The settings file: what it reads, what counts as damaged, what a write keeps, and the file itself.
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+
+#include "app/desktop_program.h"
+#include "app/options.h"
+#include "app/run_game.h"
 
 namespace daxo::app {
 namespace {
@@ -43,6 +48,39 @@ TEST(Settings, WhatALineMeans) {
     std::string error;
     ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << error;
     EXPECT_EQ(back.window, window);
+  }
+}
+
+// What the game writes into a file as it was: every line but the display's stays.
+TEST(Settings, WritingKeepsTheRest) {
+  const struct {
+    const char* was;
+    bool window;
+    const char* written;
+    bool reads;  // the written file reads back as the choice
+  } cases[] = {
+      {"", true, "# DAXO's settings; Alt+Enter in the game changes the display.\ndisplay=window\n", true},
+      {"# mine\ncolour=blue\n\ndisplay=fullscreen\nvolume=11\n", true,
+       "# mine\ncolour=blue\n\ndisplay=window\nvolume=11\n", true},
+      {"  display = fullscreen  \r\n", true, "  display = window  \r\n", true},  // only the value is touched
+      {"display=\n", true, "display=window\n", true},
+      {"colour=blue", true, "colour=blue\ndisplay=window\n", true},  // no newline at the end
+      {"colour=blue\r\n", false, "colour=blue\r\ndisplay=fullscreen\r\n", true},  // the file's own line endings
+      {"\n", false, "\ndisplay=fullscreen\n", true},
+      {"Display=window\n", false, "Display=window\ndisplay=fullscreen\n", true},  // another key: case counts
+      // Every display line the reader sees, none it passes over.
+      {"display=window\n# display=window\ndisplay=sideways\n", false,
+       "display=fullscreen\n# display=window\ndisplay=fullscreen\n", true},
+      // A damaged line is the person's to mend: it stays, and the reader still names it.
+      {"garbage\ndisplay=window\n", false, "garbage\ndisplay=fullscreen\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::string written = FormatSettings(Settings{c.window}, c.was);
+    EXPECT_EQ(written, c.written) << c.was;
+    Settings back{!c.window};
+    std::string error;
+    EXPECT_EQ(ParseSettings(written, back, error), c.reads) << c.was;
+    EXPECT_EQ(back.window, c.reads ? c.window : !c.window) << c.was;
   }
 }
 
@@ -91,6 +129,13 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
   EXPECT_TRUE(s.window);
   EXPECT_FALSE(fs::exists(path.string() + ".new"));
 
+  // A settings path that is there but cannot be read is not replaced.
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings((dir_ / "folder.ini").string(), Settings{true}));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("folder.ini could not be read; the display choice"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+
   // A folder that cannot be made: told, and nothing else happens.
   std::ofstream(dir_ / "file") << "x";
   ::testing::internal::CaptureStderr();
@@ -122,6 +167,34 @@ class Variable {
   const char* name_;
   std::optional<std::string> was_;
 };
+
+// Alt+Enter, as the desktop programs remember it: the file a person wrote keeps every
+// byte but the display's value.
+TEST_F(SettingsFile, AltEnterKeepsWhatAPersonWrote) {
+#ifdef _WIN32
+  Variable folder("APPDATA");
+#else
+  Variable folder("XDG_CONFIG_HOME");
+#endif
+  folder.Set(dir_.string().c_str());
+  const fs::path path = dir_ / "daxo" / "settings.ini";
+  fs::create_directories(path.parent_path());
+  const std::string mine = "# my own note\r\n\n  colour = blue\ndisplay=fullscreen\n# the end, no newline";
+  std::ofstream(path, std::ios::binary) << mine;
+  const auto read = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  const DisplayChoice display = DesktopProgram({}).display(Options{});
+  EXPECT_FALSE(display.windowed);
+  display.remember(true);
+  EXPECT_EQ(read(), "# my own note\r\n\n  colour = blue\ndisplay=window\n# the end, no newline");
+  EXPECT_TRUE(DesktopProgram({}).display(Options{}).windowed) << "the next start";
+  display.remember(false);
+  EXPECT_EQ(read(), mine);
+  EXPECT_FALSE(fs::exists(path.string() + ".new"));
+}
 
 TEST(Settings, WhereTheFileLives) {
 #ifdef _WIN32

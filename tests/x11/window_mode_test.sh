@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # `daxo --window`: a window smaller than the screen that the stage fills, also after
 # it is resized; Alt+Enter to full screen and back, with neither key reaching the
-# game (the title stays); the choice remembered for the next start.
+# game (the title stays); the choice remembered for the next start, with the rest of
+# the settings file as the player wrote it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 SETTINGS="$XDG_CONFIG_HOME/daxo/settings.ini"
+mkdir -p "$(dirname "$SETTINGS")"
+printf '# my notes\n\ncolour = blue\ndisplay=fullscreen\n' >"$SETTINGS"
 XVFB_SCREEN=1920x1080x24 start_xvfb
 title=$(reference_title)
 
@@ -45,6 +48,8 @@ xdotool windowfocus --sync "$window"
 xdotool key alt+Return
 wait_window_title "$window" 1280x960 10 || fail "Alt+Enter did not switch back to a window"
 grep -qx 'display=window' "$SETTINGS" || fail "the window was not remembered: $(cat "$SETTINGS" 2>&1)"
+cmp -s "$SETTINGS" <(printf '# my notes\n\ncolour = blue\ndisplay=window\n') ||
+  fail "the rest of the settings file was not kept: $(cat "$SETTINGS" 2>&1)"
 
 xdotool windowfocus --sync "$window"
 xdotool key Escape

@@ -1,7 +1,7 @@
 // Pads as keys: XInput's state record read as the controls the game knows.
 #include <gtest/gtest.h>
 
-#include "platform/pads.h"
+#include "backends/common/pads.h"
 
 namespace daxo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/pads.h"
+#include "backends/common/pads.h"
 
 #include <algorithm>
 

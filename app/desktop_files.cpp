@@ -66,7 +66,7 @@ class DesktopFiles : public RunFiles {
  public:
   explicit DesktopFiles(SessionFiles files) : files_(std::move(files)) {}
   std::vector<std::string> Warnings() const override { return files_.warnings; }
-  std::unique_ptr<Playback> Layer(Platform& system, const ProgramPlatform& made) override {
+  std::unique_ptr<RunLayer> Layer(Platform& system, const ProgramPlatform& made) override {
     if (files_.online) return std::make_unique<OnlineSession>(system, std::move(files_), made);
     auto session = std::make_unique<Session>(system, std::move(files_), made.describe);
     // Against the computer the window's title says who plays whom, and who won.

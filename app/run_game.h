@@ -13,7 +13,7 @@
 
 #include "app/network.h"
 #include "app/options.h"
-#include "app/playback.h"
+#include "app/run_layer.h"
 #include "core/game_state.h"
 #include "platform/platform.h"
 
@@ -51,7 +51,7 @@ class RunFiles {
  public:
   virtual ~RunFiles() = default;
   virtual std::vector<std::string> Warnings() const = 0;
-  virtual std::unique_ptr<Playback> Layer(Platform& system, const ProgramPlatform& made) = 0;
+  virtual std::unique_ptr<RunLayer> Layer(Platform& system, const ProgramPlatform& made) = 0;
 };
 
 // What differs between the programs.

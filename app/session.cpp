@@ -41,8 +41,8 @@ std::string OnlineNote(const OnlineOptions& online) {
          "; both fighters' keys are written as both sides confirmed them\n";
 }
 
-PlaybackOptions PlaybackOf(SessionFiles& files) {
-  PlaybackOptions options;
+RunInputs InputsOf(SessionFiles& files) {
+  RunInputs options;
   options.script = std::move(files.play);
   options.exit_at_end = files.exit_at_end;
   options.computer = files.computer;
@@ -58,11 +58,11 @@ std::string RecordingHeader(const opponent::ComputerOptions& computer, const Onl
 }
 
 Session::Session(Platform& system, SessionFiles files, std::function<std::vector<std::string>()> describe)
-    : Playback(system, PlaybackOf(files)), files_(std::move(files)), describe_(std::move(describe)) {}
+    : RunLayer(system, InputsOf(files)), files_(std::move(files)), describe_(std::move(describe)) {}
 
 void Session::Attach(Game& game) {
   game.AfterEachPass([this, &game](Mode) { Write(game); });
-  Playback::Attach(game);
+  RunLayer::Attach(game);
 }
 
 void Session::Write(Game& game) {

@@ -12,8 +12,8 @@
 #include "app/line_sink.h"
 #include "app/network.h"
 #include "app/options.h"
-#include "app/playback.h"
 #include "app/run_game.h"
+#include "app/run_layer.h"
 #include "record/script.h"
 #include "record/trace.h"
 
@@ -35,8 +35,8 @@ struct SessionFiles {
 // pressed, and which side of an online match this was.
 std::string RecordingHeader(const opponent::ComputerOptions& computer, const OnlineOptions& online);
 
-// A run's recording and trace, over the playing of a script (see Playback).
-class Session : public Playback {
+// A run's recording and trace, over the playing of a script (see RunLayer).
+class Session : public RunLayer {
  public:
   // `describe` gives the lines that say what display and sound the run has, asked
   // once the window is up and the first pass has run.

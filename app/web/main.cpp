@@ -14,8 +14,8 @@
 
 #include "app/online_session.h"
 #include "app/page_options.h"
-#include "app/playback.h"
 #include "app/run_game.h"
+#include "app/run_layer.h"
 #include "app/session.h"
 #include "app/web/page_link.h"
 #include "app/who_plays.h"
@@ -57,20 +57,20 @@ daxo::app::Command ParseAddress(std::span<const std::string_view> args) {
 
 // The layer of the run, for the page's bar to reach while the game runs, and the
 // computer's seed, which the page took from its clock.
-daxo::app::Playback* layer = nullptr;
+daxo::app::RunLayer* layer = nullptr;
 uint64_t computer_seed = 1;
 
 // What the page plays: the recording it fetched, and no recording or trace of its own.
 class PageFiles : public daxo::app::RunFiles {
  public:
-  explicit PageFiles(daxo::app::PlaybackOptions playback) : playback_(std::move(playback)) {}
+  explicit PageFiles(daxo::app::RunInputs inputs) : inputs_(std::move(inputs)) {}
   std::vector<std::string> Warnings() const override {
-    if (playback_.script && !playback_.script->warning.empty()) return {playback_.script->warning};
+    if (inputs_.script && !inputs_.script->warning.empty()) return {inputs_.script->warning};
     return {};
   }
-  std::unique_ptr<daxo::app::Playback> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform&) override {
-    computer_seed = playback_.computer.seed;
-    auto made = std::make_unique<daxo::app::Playback>(system, std::move(playback_));
+  std::unique_ptr<daxo::app::RunLayer> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform&) override {
+    computer_seed = inputs_.computer.seed;
+    auto made = std::make_unique<daxo::app::RunLayer>(system, std::move(inputs_));
     // Against the computer the page says who plays whom, in the words the desktop's
     // title uses.
     made->TellComputerNews(daxo::TellPageComputerNews);
@@ -79,7 +79,7 @@ class PageFiles : public daxo::app::RunFiles {
   }
 
  private:
-  daxo::app::PlaybackOptions playback_;
+  daxo::app::RunInputs inputs_;
 };
 
 // The online match's state as the page's script knows it (the order of
@@ -118,7 +118,7 @@ class PageOnlineFiles : public daxo::app::RunFiles {
  public:
   explicit PageOnlineFiles(const daxo::app::Options& options) : online_(options.online) {}
   std::vector<std::string> Warnings() const override { return {}; }
-  std::unique_ptr<daxo::app::Playback> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform& made) override {
+  std::unique_ptr<daxo::app::RunLayer> Layer(daxo::Platform& system, const daxo::app::ProgramPlatform& made) override {
     daxo::app::SessionFiles files;
     files.recording = std::make_unique<daxo::web::PageLines>(daxo::web::PageLines::Kind::kRecording);
     files.recording->Write(daxo::app::RecordingHeader({}, online_));
@@ -149,16 +149,16 @@ class PageOnlineFiles : public daxo::app::RunFiles {
 
 std::unique_ptr<daxo::app::RunFiles> OpenPageFiles(const daxo::app::Options& options, std::string& error) {
   if (options.online.any()) return std::make_unique<PageOnlineFiles>(options);
-  daxo::app::PlaybackOptions playback;
-  playback.pause_at = options.pause_at;
-  playback.computer = options.computer;
+  daxo::app::RunInputs inputs;
+  inputs.pause_at = options.pause_at;
+  inputs.computer = options.computer;
   if (!options.play.empty()) {
     // The page stores the recording it fetched under its own folder: the player knows it by its name.
     const std::string name = options.play.substr(options.play.find_last_of('/') + 1);
-    playback.script = daxo::app::ReadRecording(options.play, name, error);
-    if (!playback.script) return nullptr;
+    inputs.script = daxo::app::ReadRecording(options.play, name, error);
+    if (!inputs.script) return nullptr;
   }
-  return std::make_unique<PageFiles>(std::move(playback));
+  return std::make_unique<PageFiles>(std::move(inputs));
 }
 
 }  // namespace

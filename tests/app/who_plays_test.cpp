@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/playback.h"
+#include "app/run_layer.h"
 #include "app/who_plays.h"
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"
@@ -67,27 +67,26 @@ std::vector<std::pair<int, std::string>> Told(const opponent::ComputerOptions& s
                                               const std::vector<int>& space_after, int passes,
                                               const std::map<int, opponent::ComputerOptions>& switch_at = {}) {
   VirtualPlatform sys;
-  PlaybackOptions options;
+  RunInputs options;
   options.computer = sides;
   options.computer.seed = 7;
-  Playback playback(sys, std::move(options));
+  RunLayer layer(sys, std::move(options));
   std::vector<std::pair<int, std::string>> told;
-  playback.TellComputerNews([&](const std::string& who, const std::string& won) {
-    told.emplace_back(playback.passes(), TitleWords(who, won));
-  });
-  Game game(playback, Pictures::BuiltIn());
+  layer.TellComputerNews(
+      [&](const std::string& who, const std::string& won) { told.emplace_back(layer.passes(), TitleWords(who, won)); });
+  Game game(layer, Pictures::BuiltIn());
   int pass = 0;
   game.AfterEachPass([&](Mode) {
     ++pass;
     if (pass > passes) throw ProcessExit{0};
-    if (const auto it = switch_at.find(pass); it != switch_at.end()) playback.SetComputer(it->second);
+    if (const auto it = switch_at.find(pass); it != switch_at.end()) layer.SetComputer(it->second);
     for (int at : space_after) {
       if (at == pass) {
         sys.QueueEvents({{WindowEvent::Kind::kKeyDown, 32}, {WindowEvent::Kind::kKeyUp, 32}});
       }
     }
   });
-  playback.Attach(game);
+  layer.Attach(game);
   RunForm1(game);
   return told;
 }

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/playback.h"
+#include "app/run_layer.h"
 #include "backends/common/sound_files.h"
 #include "core/frame_loop.h"
 #include "net/rollback.h"
@@ -211,9 +211,9 @@ int Run(const Options& options, const Script& script, std::ostream& out, std::os
   VirtualPlatform sys(options.platform);
   // The computer's keys and its hold on its fighters' keys; with no computer, every
   // event passes as it is.
-  app::PlaybackOptions inputs;
+  app::RunInputs inputs;
   inputs.computer = options.computer;
-  app::Playback layer(sys, std::move(inputs));
+  app::RunLayer layer(sys, std::move(inputs));
   std::optional<SyncTest> sync;
   if (options.sync_test > 0) sync.emplace(layer, options.sync_test);
   Game g(sync ? static_cast<Platform&>(*sync) : layer, Pictures::BuiltIn());

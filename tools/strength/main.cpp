@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/playback.h"
+#include "app/run_layer.h"
 #include "backends/virtual/virtual_platform.h"
 #include "core/frame_loop.h"
 #include "opponent/computer.h"
@@ -58,7 +58,7 @@ struct Result {
 // it learns from one to the next.
 std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed, int matches) {
   daxo::VirtualPlatform sys(daxo::VirtualPlatform::Options{});
-  daxo::app::PlaybackOptions inputs;
+  daxo::app::RunInputs inputs;
   inputs.computer.seed = seed;
   const Side* sides[2] = {&one, &two};
   std::optional<daxo::opponent::ReactivePlayer> reactive[2];
@@ -67,7 +67,7 @@ std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed,
     if (side.kind == Side::Kind::kComputer) inputs.computer.side[p - 1] = side.level;
     if (side.kind == Side::Kind::kReactive) reactive[p - 1].emplace(p, seed * 7919 + 17 + p, side.reaction);
   }
-  daxo::app::Playback layer(sys, std::move(inputs));
+  daxo::app::RunLayer layer(sys, std::move(inputs));
   daxo::Game g(layer, daxo::Pictures::BuiltIn());
   daxo::opponent::Keys held[2];
   std::vector<Result> results;

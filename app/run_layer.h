@@ -1,6 +1,8 @@
 #pragma once
-// The inputs besides the keyboard: a key script played in place of the keyboard, a
-// pass to stop at, and the computer opponent. `daxo --play`, `--cpu`, the browser
+// The layer every run puts between the game and its platform, and the base of the
+// recording session and of online play. It brings the inputs besides the keyboard: a
+// key script played in place of the keyboard, a pass to stop at, and the computer
+// opponent. `daxo --play`, `--cpu`, the browser
 // page's `?play=`, `pause-at=` and `cpu=`, and the replay runner's `--cpu` all run
 // through here. While a script plays, the player's own keys act only to leave
 // (Escape, or closing the window). The keys of a fighter the computer plays reach the
@@ -26,16 +28,18 @@ namespace daxo::app {
 // call it. nullopt, with `error` saying why, when it cannot be read or is no script.
 std::optional<Script> ReadRecording(const std::string& path, const std::string& name, std::string& error);
 
-struct PlaybackOptions {
+struct RunInputs {
   std::optional<Script> script;  // none: the keyboard plays
   bool exit_at_end = false;  // the program ends once the script's last event has acted
   int pause_at = 0;  // after this pass the frame stays until Escape; 0: never
   opponent::ComputerOptions computer;  // the fighters the computer plays
 };
 
-class Playback : public PlatformRelay {
+// A run's layer: the platform's events, a script's and the computer's reach the game
+// through it, and it looks on after each pass.
+class RunLayer : public PlatformRelay {
  public:
-  Playback(Platform& system, PlaybackOptions options);
+  RunLayer(Platform& system, RunInputs options);
 
   // Looks on after every pass of `game`, after whatever already does. A layer that
   // writes each pass adds its own watcher first, so that the pass is written before
@@ -78,7 +82,7 @@ class Playback : public PlatformRelay {
   void News(const GameState& state);
   void WaitForEscape();
 
-  PlaybackOptions options_;
+  RunInputs options_;
   std::optional<ScriptPlayer> player_;
   int pass_ = 0;  // passes run so far
   std::optional<WindowEvent> ending_;

@@ -1,4 +1,4 @@
-#include "app/playback.h"
+#include "app/run_layer.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,9 +44,9 @@ std::optional<Script> ReadRecording(const std::string& path, const std::string& 
 
 // The window's events on their way to the game: noted, and while a script plays,
 // only Escape and a close request let through.
-class Playback::Gate : public WindowEvents {
+class RunLayer::Gate : public WindowEvents {
  public:
-  Gate(Playback& playback, WindowEvents& game) : p_(playback), game_(game) {}
+  Gate(RunLayer& layer, WindowEvents& game) : p_(layer), game_(game) {}
   void KeyDown(int16_t key_code, int16_t shift) override {
     if (p_.player_ && key_code != kEscape) return;
     if (p_.Blocked({WindowEvent::Kind::kKeyDown, key_code})) return;
@@ -65,14 +65,14 @@ class Playback::Gate : public WindowEvents {
   }
 
  private:
-  Playback& p_;
+  RunLayer& p_;
   WindowEvents& game_;
 };
 
 // A script's events on their way to the game, less the keys of the computer's fighters.
-class Playback::ScriptGate : public WindowEvents {
+class RunLayer::ScriptGate : public WindowEvents {
  public:
-  ScriptGate(Playback& playback, WindowEvents& game) : p_(playback), game_(game) {}
+  ScriptGate(RunLayer& layer, WindowEvents& game) : p_(layer), game_(game) {}
   void KeyDown(int16_t key_code, int16_t shift) override {
     if (!p_.Blocked({WindowEvent::Kind::kKeyDown, key_code})) game_.KeyDown(key_code, shift);
   }
@@ -82,31 +82,31 @@ class Playback::ScriptGate : public WindowEvents {
   void CloseRequested() override { game_.CloseRequested(); }
 
  private:
-  Playback& p_;
+  RunLayer& p_;
   WindowEvents& game_;
 };
 
-Playback::Playback(Platform& system, PlaybackOptions options) : PlatformRelay(system), options_(std::move(options)) {
+RunLayer::RunLayer(Platform& system, RunInputs options) : PlatformRelay(system), options_(std::move(options)) {
   if (options_.script) player_.emplace(std::move(*options_.script), options_.exit_at_end);
   if (options_.computer.any()) computer_.emplace(options_.computer);
   playing_ = options_.computer;
 }
 
-void Playback::SetComputer(const opponent::ComputerOptions& computer) { next_computer_ = computer; }
+void RunLayer::SetComputer(const opponent::ComputerOptions& computer) { next_computer_ = computer; }
 
-bool Playback::Blocked(const WindowEvent& e) const { return computer_ && game_ && computer_->Blocks(e, game_->state); }
+bool RunLayer::Blocked(const WindowEvent& e) const { return computer_ && game_ && computer_->Blocks(e, game_->state); }
 
-void Playback::Attach(Game& game) {
+void RunLayer::Attach(Game& game) {
   game_ = &game;
   game.AfterEachPass([this, &game](Mode) { Pass(game); });
 }
 
-void Playback::Note(const WindowEvent& e) {
+void RunLayer::Note(const WindowEvent& e) {
   if (EndsTheRun(e)) ending_ = e;
   Seen(e);
 }
 
-void Playback::ProcessMessages(WindowEvents& events) {
+void RunLayer::ProcessMessages(WindowEvents& events) {
   Gate gate(*this, events);
   // The computer's keys come first, as a script's would.
   for (const WindowEvent& e : std::exchange(computer_keys_, {})) {
@@ -123,7 +123,7 @@ void Playback::ProcessMessages(WindowEvents& events) {
   sys_.ProcessMessages(gate);
 }
 
-void Playback::Pass(Game& game) {
+void RunLayer::Pass(Game& game) {
   ++pass_;
   // A new choice of opponent waits for the title, so no match changes hands halfway.
   if (next_computer_ && game.state.MODE == Mode::kTitle) {
@@ -143,7 +143,7 @@ void Playback::Pass(Game& game) {
   if (PausesAfter(pass_)) WaitForEscape();
 }
 
-void Playback::News(const GameState& state) {
+void RunLayer::News(const GameState& state) {
   // WINNER is kept from match to match: only a match's end makes it news.
   if (state.MODE == Mode::kGameIn || state.MODE == Mode::kGame) {
     winner_ = 0;
@@ -158,7 +158,7 @@ void Playback::News(const GameState& state) {
   tell_news_(told_who_, told_won_);
 }
 
-void Playback::WaitForEscape() {
+void RunLayer::WaitForEscape() {
   // The frame this pass left goes on screen with the first look, and stays.
   PauseCatcher catcher(held_over_);
   while (held_over_.empty()) {

@@ -100,74 +100,92 @@ void Online::Poll(uint32_t now) {
 }
 
 void Online::Handle(const Message& m, const PeerAddress& from, uint32_t now) {
-  const bool from_peer = playing() && from == peer_;
   if (const auto* h = std::get_if<Hello>(&m)) {
-    if (setup_.role != Role::kHost) {
-      ++figures_.dropped;
-    } else if (state_ == State::kWaiting) {
-      if (h->protocol != kProtocol || h->who != setup_.who) {
-        Send(Refuse{setup_.who, h->nonce, Refusal::kVersion}, from);
-        if (refused_.insert(from.key).second) Tell("refused a player at " + from.text + ": " + Mismatch(h->who));
-        return;
-      }
-      peer_ = from;
-      hello_nonce_ = h->nonce;
-      session_ = setup_.nonce | 1;  // never 0
-      Start(now);
-      Send(Welcome{setup_.who, hello_nonce_, session_, static_cast<uint8_t>(delay_)}, peer_);
-    } else if (from_peer && h->nonce == hello_nonce_) {
-      // Our welcome was lost: say it again.
-      Send(Welcome{setup_.who, hello_nonce_, session_, static_cast<uint8_t>(delay_)}, peer_);
-    } else if (!(from == peer_)) {
-      Send(Refuse{setup_.who, h->nonce, Refusal::kFull}, from);
-      ++figures_.dropped;
-      if (refused_.insert(from.key).second) Tell("turned away a third player at " + from.text);
-    } else {
-      ++figures_.dropped;  // a stale hello from the other side's own address
-    }
-    return;
+    OnHello(*h, from, now);
+  } else if (const auto* w = std::get_if<Welcome>(&m)) {
+    OnWelcome(*w, from, now);
+  } else if (const auto* f = std::get_if<Refuse>(&m)) {
+    OnRefuse(*f, from);
+  } else if (const auto* b = std::get_if<Bye>(&m)) {
+    OnBye(*b, from);
+  } else {
+    OnKeys(std::get<Keys>(m), from, now);
   }
-  if (const auto* w = std::get_if<Welcome>(&m)) {
-    if (setup_.role != Role::kJoin || state_ != State::kConnecting || !(from == setup_.host) ||
-        w->nonce != setup_.nonce) {
-      ++figures_.dropped;
-      return;
-    }
-    if (w->who != setup_.who) {
-      state_ = State::kRefused;
-      refusal_ = Refusal::kVersion;
-      Tell(Mismatch(w->who));
+}
+
+bool Online::FromPeer(const PeerAddress& from) const { return playing() && from == peer_; }
+
+void Online::OnHello(const Hello& h, const PeerAddress& from, uint32_t now) {
+  if (setup_.role != Role::kHost) {
+    ++figures_.dropped;
+  } else if (state_ == State::kWaiting) {
+    if (h.protocol != kProtocol || h.who != setup_.who) {
+      Send(Refuse{setup_.who, h.nonce, Refusal::kVersion}, from);
+      if (refused_.insert(from.key).second) Tell("refused a player at " + from.text + ": " + Mismatch(h.who));
       return;
     }
     peer_ = from;
-    session_ = w->session;
-    delay_ = w->delay;
+    hello_nonce_ = h.nonce;
+    session_ = setup_.nonce | 1;  // never 0
     Start(now);
+    Send(Welcome{setup_.who, hello_nonce_, session_, static_cast<uint8_t>(delay_)}, peer_);
+  } else if (FromPeer(from) && h.nonce == hello_nonce_) {
+    // Our welcome was lost: say it again.
+    Send(Welcome{setup_.who, hello_nonce_, session_, static_cast<uint8_t>(delay_)}, peer_);
+  } else if (!(from == peer_)) {
+    Send(Refuse{setup_.who, h.nonce, Refusal::kFull}, from);
+    ++figures_.dropped;
+    if (refused_.insert(from.key).second) Tell("turned away a third player at " + from.text);
+  } else {
+    ++figures_.dropped;  // a stale hello from the other side's own address
+  }
+}
+
+// An answer from the host counts only while this side waits for it, from the host's
+// address, to this side's own hello.
+bool Online::AnswersOurHello(uint32_t nonce, const PeerAddress& from) const {
+  return setup_.role == Role::kJoin && state_ == State::kConnecting && from == setup_.host && nonce == setup_.nonce;
+}
+
+void Online::OnWelcome(const Welcome& w, const PeerAddress& from, uint32_t now) {
+  if (!AnswersOurHello(w.nonce, from)) {
+    ++figures_.dropped;
     return;
   }
-  if (const auto* f = std::get_if<Refuse>(&m)) {
-    if (setup_.role != Role::kJoin || state_ != State::kConnecting || !(from == setup_.host) ||
-        f->nonce != setup_.nonce) {
-      ++figures_.dropped;
-      return;
-    }
+  if (w.who != setup_.who) {
     state_ = State::kRefused;
-    refusal_ = f->why;
-    Tell(f->why == Refusal::kFull ? "the host at " + from.text + " already has a player" : Mismatch(f->who));
+    refusal_ = Refusal::kVersion;
+    Tell(Mismatch(w.who));
     return;
   }
-  if (const auto* b = std::get_if<Bye>(&m)) {
-    if (!from_peer || b->session != session_) {
-      ++figures_.dropped;
-      return;
-    }
-    ++figures_.received;
-    state_ = State::kLeft;
-    Tell("the other player left");
+  peer_ = from;
+  session_ = w.session;
+  delay_ = w.delay;
+  Start(now);
+}
+
+void Online::OnRefuse(const Refuse& f, const PeerAddress& from) {
+  if (!AnswersOurHello(f.nonce, from)) {
+    ++figures_.dropped;
     return;
   }
-  const Keys& k = std::get<Keys>(m);
-  if (!from_peer || k.session != session_) {
+  state_ = State::kRefused;
+  refusal_ = f.why;
+  Tell(f.why == Refusal::kFull ? "the host at " + from.text + " already has a player" : Mismatch(f.who));
+}
+
+void Online::OnBye(const Bye& b, const PeerAddress& from) {
+  if (!FromPeer(from) || b.session != session_) {
+    ++figures_.dropped;
+    return;
+  }
+  ++figures_.received;
+  state_ = State::kLeft;
+  Tell("the other player left");
+}
+
+void Online::OnKeys(const Keys& k, const PeerAddress& from, uint32_t now) {
+  if (!FromPeer(from) || k.session != session_) {
     ++figures_.dropped;
     return;
   }

@@ -101,6 +101,13 @@ class Online {
 
  private:
   void Handle(const Message& m, const PeerAddress& from, uint32_t now);
+  void OnHello(const Hello& h, const PeerAddress& from, uint32_t now);
+  void OnWelcome(const Welcome& w, const PeerAddress& from, uint32_t now);
+  void OnRefuse(const Refuse& f, const PeerAddress& from);
+  void OnBye(const Bye& b, const PeerAddress& from);
+  void OnKeys(const Keys& k, const PeerAddress& from, uint32_t now);
+  bool FromPeer(const PeerAddress& from) const;
+  bool AnswersOurHello(uint32_t nonce, const PeerAddress& from) const;
   void Start(uint32_t now);
   void SendKeys(uint32_t now);
   void Send(const Message& m, const PeerAddress& to);

@@ -84,6 +84,8 @@ TEST(OnlineDriver, HoldsAtTheWindowUntilTheOtherSideCatchesUp) {
   const int stalled_at = join.driver.passes();
   const int waited = host.online()->figures().passes_waited;
   PlayFor(net, {&host}, 3000, 3500);
+  // Beyond the joiner's last pass: its keys known ahead by the input delay (2), the
+  // window (8), and the few passes its last datagrams were on their way.
   EXPECT_LE(host.driver.passes() - stalled_at, Rollback::kWindow + 2 + 4);
   EXPECT_GT(host.online()->figures().passes_waited, waited);
   EXPECT_EQ(host.driver.Look(3500, host.game.state.WAITMS, host.keyboard).due_in_ms, 0u)

@@ -60,6 +60,15 @@ OnlineSession::OnlineSession(Platform& system, SessionFiles files, const Program
 void OnlineSession::Attach(Game& game) {
   Session::Attach(game);
   history_.Attach(game);
+  // Each pass is kept before the wait after it begins: the wait's own look at the
+  // music belongs to the next pass, as it does when a pass is run again.
+  game.AfterEachPass([this](Mode) {
+    if (!online_now_) return;
+    driver_.Ran(sys_.Milliseconds());
+    // The first pass runs before the other side is there, the same on both, and is
+    // written as any run writes it; the rest once both sides' keys are known.
+    if (driver_.passes() == 1) WriteEachPass(false);
+  });
   game.pacer = this;
 }
 
@@ -164,10 +173,6 @@ void OnlineSession::PlayAlone(Game& g) {
 }
 
 bool OnlineSession::Pace(Game& g) {
-  driver_.Ran(sys_.Milliseconds());  // the pass that has just run
-  // The first pass runs before the other side is there, the same on both, and is
-  // written as any run writes it; the rest once both sides' keys are known.
-  if (driver_.passes() == 1) WriteEachPass(false);
   for (;;) {
     const uint32_t now = sys_.Milliseconds();
     sys_.ProcessMessages(keys_);

@@ -36,6 +36,8 @@ class OnlineDriver {
   OnlineDriver(StateHistory& history, DatagramLink& link, Online::Setup setup);
 
   // A pass has run, the first one too: it is kept, and the other side learns of it.
+  // Call it before the wait after the pass makes its look at the music: what the wait
+  // asks of the devices belongs to the next pass, as when that pass is run again.
   void Ran(uint32_t now);
   // One look between passes, at `now`. `wait_ms` is the pass's own frame wait
   // (WAITMS); `keys` gathers this side's keys, taken when a pass begins, and thrown

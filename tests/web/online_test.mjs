@@ -349,6 +349,9 @@ async function runCase({name, link, strangers, desync}, browsers, report) {
       // A presses player 2's key of a shared keyboard, B player 1's: online each moves its own.
       const checks = [[A, 'KeyO', 1, 2], [B, 'KeyQ', 2, 1]];
       for (const [entry, code, row, other] of checks) {
+        // The other page's last key-up reaches this page's confirmed trace a few
+        // passes after its own: only from then on must the other's row stay let go.
+        await until(3000, async () => (await lastLine(entry.page))?.KEY?.[other]?.every(held => !held), 20);
         const lines = await holdUntilSeen(entry, code, row, 0);
         const wrong = lines.find(line => line.KEY[other].some(held => held));
         if (wrong) throw new Fail(`${entry.name} holding ${code} shows player ${other}'s keys held at pass ${wrong.pass}: ${JSON.stringify(wrong.KEY)}`);

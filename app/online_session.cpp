@@ -60,8 +60,8 @@ OnlineSession::OnlineSession(Platform& system, SessionFiles files, const Program
 void OnlineSession::Attach(Game& game) {
   Session::Attach(game);
   history_.Attach(game);
-  // Each pass is kept before the wait after it begins: the wait's own look at the
-  // music belongs to the next pass, as it does when a pass is run again.
+  // Each pass is kept as soon as it has run, before the frame wait's look at the
+  // music, which belongs to the next pass, as it does when that pass is run again.
   game.AfterEachPass([this](Mode) {
     if (!online_now_) return;
     driver_.Ran(sys_.Milliseconds());

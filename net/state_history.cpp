@@ -45,7 +45,7 @@ class Fnv {
     for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001B3ULL;
   }
   void Add(const std::string& text) {
-    Add(text.size());
+    Add(static_cast<uint64_t>(text.size()));  // the same width on every platform
     for (char c : text) Add(c);
   }
   void Add(Mode mode) { Add(std::string(ModeText(mode))); }

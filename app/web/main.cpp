@@ -22,6 +22,7 @@
 #include "backends/web/web_platform.h"
 #include "core/frame_loop.h"
 #include "net/lossy_link.h"
+#include "net/rules_hash.h"
 
 namespace {
 
@@ -180,6 +181,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int daxo_set_opponent(int left, int right) {
   }
   layer->SetComputer(computer);
   return 1;
+}
+
+// This build's rules hash, half by half (1: the high half), as online play compares it:
+// a page plays a desktop program only when the two agree.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t daxo_rules_hash_half(int high) {
+  static const uint64_t hash = daxo::net::RulesHash();
+  return static_cast<uint32_t>(high ? hash >> 32 : hash);
 }
 
 // The page is being closed: the other page is told at once rather than after its wait.

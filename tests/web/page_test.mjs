@@ -2,10 +2,12 @@
 // frames pixel for pixel, starts a match on a key, sounds once a key allows it, ends on
 // Escape, stands still while hidden, keeps the game's pace and stays small; ?cpu=2 plays
 // against the computer, game controllers (virtual ones) play their players, and the bar
-// beside the stage fits the window and leaves the keys to the game. scripts/test-web
+// beside the stage fits the window and leaves the keys to the game; and the page computes
+// the desktop build's rules hash, without which the two could not play each other. scripts/test-web
 // builds everything and runs this:
 //   node tests/web/page_test.mjs --site build-web/site --replay build/daxo-replay \
-//        --findings build-web-test/findings [--chromium /usr/bin/chromium] [--only NAME,...]
+//        --rules-hash build/tests/daxo_rules_hash --findings build-web-test/findings \
+//        [--chromium /usr/bin/chromium] [--only NAME,...]
 // Each check prints one line; a failed check exits non-zero. On a picture mismatch the
 // page's frame, daxo-replay's and a diff go to the findings folder.
 import {execFileSync} from 'node:child_process';
@@ -27,12 +29,14 @@ const {values: options} = parseArgs({
     replay: {type: 'string'},
     findings: {type: 'string'},
     chromium: {type: 'string', default: '/usr/bin/chromium'},
+    'rules-hash': {type: 'string'},
     only: {type: 'string'},
   },
 });
-for (const name of ['site', 'replay', 'findings']) {
+for (const name of ['site', 'replay', 'findings', 'rules-hash']) {
   if (!options[name]) {
-    console.error(`usage: page_test.mjs --site DIR --replay DAXO_REPLAY --findings DIR [--chromium PATH] [--only NAME,...]`);
+    console.error(`usage: page_test.mjs --site DIR --replay DAXO_REPLAY --rules-hash PROGRAM --findings DIR ` +
+                  `[--chromium PATH] [--only NAME,...]`);
     process.exit(2);
   }
 }
@@ -709,6 +713,18 @@ const checks = [
     return `at ${view.width}x${view.height} the stage is ${Math.round(screen.width)}x${Math.round(screen.height)} with the bar ` +
            `beside it (${Math.round(bar.width)} px), nothing scrolls; a choice leaves the keys to the game, T on the choice ` +
            `starts the match and changes nothing; a choice during a match waits for the next (screenshot ${shot})`;
+  })],
+
+  // Online play needs the page and the desktop programs to agree on the rules' hash.
+  ['rules hash', async () => withPage('', async page => {
+    await waitForTitle(page, 'rules hash');
+    const desktop = execFileSync(options['rules-hash'], {encoding: 'utf8'}).trim();
+    const ours = await page.evaluate(() => {
+      const half = high => (window.Module._daxo_rules_hash_half(high) >>> 0).toString(16).padStart(8, '0');
+      return half(1) + half(0);
+    });
+    if (ours !== desktop) throw new Fail(`the page's rules hash is ${ours}, the desktop build's ${desktop}`);
+    return `the page's rules hash is the desktop build's, ${ours}`;
   })],
 
   // Two windows of 3 s: the match's start, when its music arrives, and the pace after

@@ -10,7 +10,8 @@
   const query = new URLSearchParams(location.search);
 
   // ?online: this page hosts a match and shows the link for a friend to open;
-  // ?join=ROOM: that link. signal=URL names the signaling server, turn= a relay;
+  // ?join=ROOM: that link. signal=URL names the signaling server, stun=URL the STUN
+  // server (stun=none: none), turn= a relay;
   // trace keeps each confirmed pass's state line in window.daxoTrace; record offers
   // the match's recording for download once it is over. The test-only test-link=
   // adds loss and delay to this page's channel, and test-desync sends wrong state

@@ -44,7 +44,12 @@
   }
 
   // The signaling server: PeerJS's public one unless signal=URL names another.
-  const peerOptions = {debug: 0, config: {iceServers: iceServers()}};
+  const servers = iceServers();
+  if (!servers) {
+    fail('stun must be an address such as stun:stun.example.org:3478, or none');
+    return;
+  }
+  const peerOptions = {debug: 0, config: {iceServers: servers}};
   let serverName = 'the public PeerJS server';
   if (query.has('signal')) {
     let url;
@@ -60,10 +65,17 @@
     serverName = 'the signaling server at ' + url.host;
   }
 
-  // A public STUN server finds each page's address as the internet sees it; turn=
-  // adds a relay for routers that let no direct connection through.
+  // A public STUN server finds each page's address as the internet sees it, unless
+  // stun=URL names another or stun=none asks for none (a private network, a test): a
+  // mistyped one stops here rather than fall back on the public server. turn= adds a
+  // relay for routers that let no direct connection through. Null for a bad stun=.
   function iceServers() {
-    const servers = [{urls: 'stun:stun.l.google.com:19302'}];
+    const servers = [];
+    const stun = query.has('stun') ? query.get('stun') : 'stun:stun.l.google.com:19302';
+    if (stun !== 'none') {
+      if (!/^stuns?:[^\s/]+$/.test(stun)) return null;
+      servers.push({urls: stun});
+    }
     const turn = query.get('turn');
     if (turn) {
       const parts = /^(turns?):([^:@]*):([^@]*)@(.+)$/.exec(turn);
@@ -131,7 +143,7 @@
     peer.on('open', id => {
       const link = new URL(location.pathname, location.href);
       link.searchParams.set('join', id);
-      for (const name of ['signal', 'turn', 'trace', 'test-link']) {
+      for (const name of ['signal', 'stun', 'turn', 'trace', 'test-link']) {
         if (query.has(name)) link.searchParams.set(name, query.get(name));
       }
       const a = document.getElementById('room-link');

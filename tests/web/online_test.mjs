@@ -56,7 +56,8 @@ const MIN_PACE = 50;
 
 const CASES = [
   {name: 'plain', strangers: true},
-  {name: 'lossy link', link: `30,30,10,${SEED}`},
+  // No STUN server at all, as on a private network: the link carries the choice along.
+  {name: 'lossy link', link: `30,30,10,${SEED}`, stun: 'none'},
   {name: 'desync', desync: true},
 ];
 
@@ -101,8 +102,17 @@ function withholdIceServers() {
     return {...config, iceServers: []};
   };
   class Confined extends Native {
-    constructor(config, ...rest) { super(withheld(config), ...rest); }
+    constructor(config, ...rest) {
+      super(withheld(config), ...rest);
+      this.daxoAsked = (config?.iceServers ?? []).flatMap(server => [].concat(server.urls ?? []));
+    }
     setConfiguration(config) { return super.setConfiguration(withheld(config)); }
+    // What a connection that carries a channel asked for: the page's own choice, not
+    // a probe PeerJS makes when it loads.
+    createDataChannel(...args) {
+      window.daxoTestChannelIceServers(this.daxoAsked);
+      return super.createDataChannel(...args);
+    }
   }
   window.RTCPeerConnection = window.webkitRTCPeerConnection = Confined;
 }
@@ -146,9 +156,11 @@ const matchPace = (page, from) => page.evaluate(from => {
 async function open(browser, name, url, trail) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const entry = {name, page, context, log: [], errors: [], outside: [], iceServers: new Set()};
+  const entry = {name, page, context, log: [], errors: [], outside: [], iceServers: new Set(),
+                 channelIceServers: new Set()};
   trail.push(entry);
   await page.exposeFunction('daxoTestIceServers', urls => urls.forEach(url => entry.iceServers.add(url)));
+  await page.exposeFunction('daxoTestChannelIceServers', urls => urls.forEach(url => entry.channelIceServers.add(url)));
   await page.evaluateOnNewDocument(withholdIceServers);
   await page.evaluateOnNewDocument(timePasses);
   page.on('console', message => entry.log.push(`${message.type()}: ${message.text()}`));
@@ -268,9 +280,9 @@ function hits(lines) {
 
 // ---- a case ----
 
-async function runCase({name, link, strangers, desync}, browsers, report) {
+async function runCase({name, link, stun, strangers, desync}, browsers, report) {
   const trail = [];
-  const extra = link ? `&test-link=${link}` : '';
+  const extra = (link ? `&test-link=${link}` : '') + (stun ? `&stun=${stun}` : '');
   const step = async (check, body) => {
     try {
       report.ok(`${name}: ${check}: ${await body()}`);
@@ -295,12 +307,13 @@ async function runCase({name, link, strangers, desync}, browsers, report) {
       let url = null;
       try { url = new URL(href); } catch {}
       if (!url || !/^https?:$/.test(url.protocol) || !url.searchParams.get('join') || url.searchParams.get('signal') !== signal ||
-          !url.searchParams.has('trace') || !url.pathname.endsWith('/index.html')) {
+          !url.searchParams.has('trace') || !url.pathname.endsWith('/index.html') ||
+          (stun && url.searchParams.get('stun') !== stun)) {
         throw new Fail(`A's room link ${JSON.stringify(href)} is not an absolute index.html?join=ROOM&signal=${signal}&trace`);
       }
       const waiting = await waitForStatus(A, 5000, text => /waiting for your friend/i.test(text), '"waiting for your friend to open the link"');
       const ready = Date.now() - started;
-      roomLink = url.href + (link && !url.searchParams.has('test-link') ? extra : '');
+      roomLink = url.href + (link && !url.searchParams.has('test-link') ? `&test-link=${link}` : '');
       const joined = Date.now();
       // B keeps its recording for download, as a player reporting a bug would.
       B = await open(browsers[1], 'B', `${roomLink}&record${desync ? '&test-desync' : ''}`, trail);
@@ -378,17 +391,22 @@ async function runCase({name, link, strangers, desync}, browsers, report) {
       await step('strangers', async () => {
         // A third player on A's used link is turned away, and a room nobody opened is not there.
         const noRoom = roomLink.replace(/([?&]join=)[^&]*/, '$1daxo-no-such-room');
-        const [third, lost] = await Promise.all([open(browsers[0], 'C (A\'s link again)', roomLink, trail),
-                                                 open(browsers[0], 'D (no such room)', noRoom, trail)]);
+        // A mistyped STUN server stops the page rather than fall back on the public one.
+        const badStun = `${base}index.html?online&signal=${signal}&stun=stun.example.org`;
+        const [third, lost, mistyped] = await Promise.all([open(browsers[0], 'C (A\'s link again)', roomLink, trail),
+                                                           open(browsers[0], 'D (no such room)', noRoom, trail),
+                                                           open(browsers[0], 'E (stun mistyped)', badStun, trail)]);
         const progress = text => !text || /^(starting|loading|connecting|waiting|playing online)/i.test(text);
-        const [refused, missing] = await Promise.all([
+        const [refused, missing, stunWords] = await Promise.all([
           waitForStatus(third, 15000, text => !progress(text), 'a refusal'),
           waitForStatus(lost, 15000, text => /room does not exist/i.test(text), '"this link\'s room does not exist"'),
+          waitForStatus(mistyped, 15000, text => /^stun must be/.test(text), '"stun must be ..."'),
         ]);
-        await Promise.all([third, lost].map(entry => entry.context.close()));
+        await Promise.all([third, lost, mistyped].map(entry => entry.context.close()));
         const still = await Promise.all([A, B].map(entry => netStatus(entry.page)));
         if (!still.every(isPlaying)) throw new Fail(`after the third player, A and B say ${JSON.stringify(still)}`);
-        return `a third page on A's link: "${refused}"; a link to no room: "${missing}"; A and B play on`;
+        return `a third page on A's link: "${refused}"; a link to no room: "${missing}"; a mistyped stun=: ` +
+               `"${stunWords}"; A and B play on`;
       });
     }
 
@@ -462,6 +480,11 @@ async function runCase({name, link, strangers, desync}, browsers, report) {
       const errors = trail.flatMap(entry => entry.errors.map(error => `${entry.name}: ${error}`));
       if (errors.length) throw new Fail(`uncaught page errors: ${errors.slice(0, 5).join('; ')}`);
       const withheld = [...new Set(trail.flatMap(entry => [...entry.iceServers]))];
+      if (stun === 'none') {
+        const named = trail.flatMap(entry => [...entry.channelIceServers].filter(url => /^stuns?:/.test(url))
+                                                 .map(url => `${entry.name}: ${url}`));
+        if (named.length) throw new Fail(`with stun=none the pages' channels still named ${named.join(', ')}`);
+      }
       return `${trail.length} pages asked only 127.0.0.1 and threw nothing` +
              (withheld.length ? `; the ICE servers they named were withheld: ${withheld.join(', ')}` : '');
     });

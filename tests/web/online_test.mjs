@@ -107,11 +107,11 @@ function withholdIceServers() {
       this.daxoAsked = (config?.iceServers ?? []).flatMap(server => [].concat(server.urls ?? []));
     }
     setConfiguration(config) { return super.setConfiguration(withheld(config)); }
-    // What a connection that carries a channel asked for: the page's own choice, not
-    // a probe PeerJS makes when it loads.
-    createDataChannel(...args) {
-      window.daxoTestChannelIceServers(this.daxoAsked);
-      return super.createDataChannel(...args);
+    // What the connection that carries the game's channel asked for: the page's own
+    // choice, not PeerJS's probe when it loads, which opens a channel of its own.
+    createDataChannel(label, ...rest) {
+      if (label === 'daxo') window.daxoTestChannelIceServers(this.daxoAsked);
+      return super.createDataChannel(label, ...rest);
     }
   }
   window.RTCPeerConnection = window.webkitRTCPeerConnection = Confined;
@@ -485,7 +485,9 @@ async function runCase({name, link, stun, strangers, desync}, browsers, report) 
                                                  .map(url => `${entry.name}: ${url}`));
         if (named.length) throw new Fail(`with stun=none the pages' channels still named ${named.join(', ')}`);
       }
-      return `${trail.length} pages asked only 127.0.0.1 and threw nothing` +
+      const asked = [...new Set(trail.flatMap(entry => [...entry.channelIceServers]))];
+      return `${trail.length} pages asked only 127.0.0.1 and threw nothing; the game's channels asked for ` +
+             `${asked.length ? asked.join(', ') : 'no ICE server'}` +
              (withheld.length ? `; the ICE servers they named were withheld: ${withheld.join(', ')}` : '');
     });
   } catch (error) {

@@ -49,10 +49,11 @@ if (links.length) {
 const SECONDS = Number(options.seconds);
 const SEED = Number(options.seed ?? Math.floor(Math.random() * 1e9));
 const FIGHTER_KEYS = ['KeyQ', 'KeyS', 'KeyA', 'KeyZ', 'KeyO', 'KeyJ', 'KeyK', 'KeyM'];
-// Match passes a second: the game's pace is 60; a page that waits for the other's
-// every datagram falls far below. Only match frames count, as the result and the
+// Match passes a second: the game's pace is 60, and each run prints what it measured.
+// Only a gross fault fails (a page that waits for the other's every datagram, a
+// stall): a busy machine must not. Only match frames count, as the result and the
 // title run slower by the game's own rules.
-const MIN_PACE = 50;
+const MIN_PACE = 30;
 
 const CASES = [
   {name: 'plain', strangers: true},

@@ -12,18 +12,6 @@
 
 namespace daxo {
 
-const char* ModeText(Mode mode) {
-  switch (mode) {
-    case Mode::kTitleIn: return "TITLEIN";
-    case Mode::kTitle: return "TITLE";
-    case Mode::kGameIn: return "GAMEIN";
-    case Mode::kGame: return "GAME";
-    case Mode::kDemo: return "DEMO";
-    case Mode::kNone: break;
-  }
-  return "";
-}
-
 Game::Game(Platform& platform, const Pictures& pictures)
     : sys(platform), pics(pictures), Pic(pictures.background), events(*this) {}
 

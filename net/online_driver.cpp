@@ -49,16 +49,14 @@ OnlineDriver::Next OnlineDriver::Look(uint32_t now, int wait_ms, LocalKeys& keys
   // by since the last one began, and a side that runs ahead waits a little longer.
   // The first pass of the match has no wait before it.
   const uint32_t wait = static_cast<uint32_t>(std::max(wait_ms, 0)) + extra_;
-  const uint32_t elapsed = now - began_at_;
-  if (began_any_ && elapsed <= wait) {
-    next.due_in_ms = wait - elapsed + 1;
+  if (began_at_ && now - *began_at_ <= wait) {
+    next.due_in_ms = wait - (now - *began_at_) + 1;
     return next;
   }
   if (!online_->MayBegin()) return next;  // held for the other side's keys
   next.kind = Next::Kind::kRun;
   next.inputs = online_->Begin(now, keys.Take());
   began_at_ = now;
-  began_any_ = true;
   return next;
 }
 

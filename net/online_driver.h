@@ -65,8 +65,7 @@ class OnlineDriver {
   Online::Setup setup_;
   std::optional<Online> online_;
   int passes_ = 0;
-  uint32_t began_at_ = 0;  // when the last pass began
-  bool began_any_ = false;
+  std::optional<uint32_t> began_at_;  // when the last pass began; none yet
   uint32_t extra_ = 0;  // this wait's slowing down
   bool new_wait_ = true;
 };

@@ -7,6 +7,7 @@
 
 #include "app/line_file.h"
 #include "app/online_session.h"
+#include "app/rooms.h"
 #include "app/settings.h"
 #include "app/who_plays.h"
 
@@ -26,6 +27,43 @@ std::string KeepInStateFolder(const std::string& name, const std::string& text) 
   if (!out) return "the state could not be written to " + path;
   return "this side's state is in " + path +
          "; for a bug report, send it with both players' recordings (daxo --record FILE) and state files";
+}
+
+// A room on the signaling server: the host's, made here, or `target`, to join. The
+// servers come from the options, else from a room link, else the page's defaults.
+void OpenRoom(const OnlineOptions& online, const std::optional<JoinTarget>& target, const Network& network,
+              OnlinePlan& plan) {
+  const char* option = target ? "--join" : "--online";
+  if (!network.open_room) throw SessionError(std::string(option) + ": this program was built without online rooms");
+  auto given = [&](const std::optional<std::string>& own, const std::optional<std::string> JoinTarget::*in_link) {
+    return own ? own : target ? (*target).*in_link : std::nullopt;
+  };
+  const std::optional<std::string> stun = given(online.stun, &JoinTarget::stun);
+  const std::optional<std::string> turn = given(online.turn, &JoinTarget::turn);
+  RoomRequest request;
+  request.host = !target;
+  request.name = target ? target->name : NewRoomName();
+  request.signal = given(online.signal, &JoinTarget::signal).value_or(kPublicSignal);
+  request.relay_only = online.relay_only;
+  std::string error;
+  if (!CheckSignal(request.signal, error) ||
+      !ReadIceServers(stun.value_or(kPublicStun), turn.value_or(""), request.ice, error))
+    throw SessionError(std::string(option) + ": " + error);
+  if (request.relay_only && !turn) throw SessionError("--relay needs a relay: --turn turn:USER:PASS@HOST:PORT");
+  plan.host = request.host;
+  plan.room = request.name;
+  plan.to_host = PeerAddress{request.name, "room " + request.name};
+  plan.link = network.open_room(request);
+  if (!request.host) return;
+  std::string join = "daxo --join " + request.name;
+  if (request.signal != kPublicSignal) join += " --signal " + request.signal;
+  if (stun) join += " --stun " + *stun;
+  std::printf("daxo: your room is %s. Your friend starts: %s\n", request.name.c_str(), join.c_str());
+  const std::string link = RoomPageLink(online.site.value_or(""), request.name, request.signal, stun);
+  if (!link.empty()) std::printf("daxo: or opens the page: %s\n", link.c_str());
+  // The relay's password is this player's to give, not the program's to print.
+  if (turn) std::printf("daxo: your TURN relay is not in these lines; a friend who needs one gives it themselves\n");
+  std::fflush(stdout);
 }
 
 // The link for an online match, before any window: a port in use or a host that
@@ -51,6 +89,13 @@ OnlinePlan OpenLink(const OnlineOptions& online, const Network& network) {
     std::printf("daxo: over the internet, ADDRESS is your router's, with UDP port %s forwarded to this computer\n",
                 port.c_str());
     std::fflush(stdout);
+  } else if (online.role == OnlineOptions::Role::kRoom) {
+    OpenRoom(online, std::nullopt, network, plan);
+  } else if (const std::optional<JoinTarget> target = ReadJoinTarget(online.join, network.is_local_name, error);
+             !target) {
+    throw SessionError("--join: " + error);
+  } else if (target->room) {
+    OpenRoom(online, target, network, plan);
   } else {
     plan.host = false;
     const std::optional<PeerAddress> host = network.resolve(online.join, 7777, error);

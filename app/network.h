@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/datagram.h"
+#include "platform/room.h"
 
 namespace daxo::app {
 
@@ -19,6 +20,12 @@ struct Network {
   std::function<std::optional<PeerAddress>(const std::string& text, uint16_t default_port, std::string& error)> resolve;
   // This computer's addresses, for the host to give its friend.
   std::function<std::vector<std::string>()> local_addresses;
+  // A room on a signaling server, which starts at once and opens while the game waits;
+  // unset where this program has no rooms.
+  std::function<std::unique_ptr<DatagramLink>(const RoomRequest& request)> open_room;
+  // Whether a name is this computer's, "localhost" or in the hosts file: a computer
+  // to join, not a room.
+  std::function<bool(const std::string& name)> is_local_name;
   bool available() const { return open && resolve; }
 };
 
@@ -28,6 +35,7 @@ struct OnlinePlan {
   bool host = true;
   uint16_t port = 0;  // the host's
   PeerAddress to_host;  // the joiner's
+  std::string room;  // the room's name, when the two meet in a room
   int delay = 2;
   // The platform's wait ends when a datagram arrives (the page's does): the wait need
   // not look for them every few milliseconds.

@@ -80,7 +80,9 @@ void OnlineSession::Tell(const std::string& line) {
 std::string OnlineSession::DesktopWords(const OnlineStatus& status) const {
   if (!status.failure.empty()) return status.failure;
   switch (status.state) {
-    case net::Online::State::kWaiting: return "waiting for a player on port " + std::to_string(plan_.port);
+    case net::Online::State::kWaiting:
+      if (plan_.room.empty()) return "waiting for a player on port " + std::to_string(plan_.port);
+      return (status.link_ready ? "waiting for a player in room " : "making room ") + plan_.room;
     case net::Online::State::kConnecting: return "connecting to " + plan_.to_host.text;
     case net::Online::State::kPlaying:
       return status.quiet

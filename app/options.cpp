@@ -31,7 +31,7 @@ void Mistake(Command& command, const std::string& what) {
 bool TakeRole(Command& command, OnlineOptions::Role role) {
   OnlineOptions& online = command.options.online;
   if (online.any() && online.role != role) {
-    Mistake(command, "--host and --join cannot be used together");
+    Mistake(command, "only one of --online, --host and --join can be used");
     return false;
   }
   online.role = role;
@@ -84,12 +84,41 @@ constexpr std::array kProgramOptions{
                  }
                  c.options.online.port = static_cast<uint16_t>(*port);
                }},
-    OptionSpec{"--join", "HOST[:PORT]",
-               "play a friend who waits with --host on the computer HOST (a name or an address; port 7777 if not "
-               "given); you play on the right",
+    OptionSpec{"--online", "",
+               "play a friend anywhere: make a room on the signaling server and wait for them to join it from "
+               "the game or its page (no port to forward); you play on the left",
+               [](Command& c, std::string_view) { TakeRole(c, OnlineOptions::Role::kRoom); }},
+    OptionSpec{"--join", "ROOM|LINK|HOST[:PORT]",
+               "play a friend who waits with --online in room ROOM (or a page's room LINK), or with --host on "
+               "the computer HOST (port 7777 if not given); you play on the right. A name with no dot or colon "
+               "that is not a local host name is a room; room:NAME always is",
                [](Command& c, std::string_view v) {
                  if (!TakeRole(c, OnlineOptions::Role::kJoin)) return;
                  c.options.online.join = v;
+               }},
+    OptionSpec{"--signal", "URL", "rooms: the signaling server where players meet (PeerJS's public one if not given)",
+               [](Command& c, std::string_view v) { c.options.online.signal = std::string(v); }},
+    OptionSpec{"--stun", "URL|none",
+               "rooms: the STUN server that finds your address as the internet sees it (a public one if not "
+               "given); none for none, on a private network",
+               [](Command& c, std::string_view v) { c.options.online.stun = std::string(v); }},
+    OptionSpec{"--turn", "turn:USER:PASS@HOST:PORT",
+               "rooms: a TURN relay, for networks that let no direct connection through",
+               [](Command& c, std::string_view v) { c.options.online.turn = std::string(v); }},
+    OptionSpec{"--relay", "",
+               "rooms: send everything through the --turn relay, so the other player never learns "
+               "your address",
+               [](Command& c, std::string_view) { c.options.online.relay_only = true; }},
+    OptionSpec{"--site", "URL",
+               "where the game's page is served: --online then prints the page's link for the room too "
+               "(remembered)",
+               [](Command& c, std::string_view v) {
+                 if (!v.starts_with("http://") && !v.starts_with("https://")) {
+                   Mistake(c, "--site must be the page's address, such as https://example.org/daxo/, not '" +
+                                  std::string(v) + "'");
+                   return;
+                 }
+                 c.options.online.site = std::string(v);
                }},
     OptionSpec{"--delay", "N",
                "online: passes between a key and what it does, 0 to 8 (2 if not given; the host's counts); more "
@@ -123,7 +152,12 @@ void CheckCombination(Command& command) {
   } else if (!o.record.empty() && o.record == o.trace) {
     Mistake(command, "--record and --trace need two different files");
   } else if (o.online.delay_given && !o.online.any()) {
-    Mistake(command, "--delay goes with --host or --join");
+    Mistake(command, "--delay goes with --online, --host or --join");
+  } else if ((o.online.signal || o.online.stun || o.online.turn || o.online.relay_only) &&
+             o.online.role != OnlineOptions::Role::kRoom && o.online.role != OnlineOptions::Role::kJoin) {
+    Mistake(command, "--signal, --stun, --turn and --relay go with --online or --join");
+  } else if (o.online.relay_only && !o.online.turn) {
+    Mistake(command, "--relay needs a relay: --turn turn:USER:PASS@HOST:PORT");
   } else if (o.online.any() && !o.play.empty()) {
     Mistake(command, "--play cannot be used in an online match");
   } else if (o.online.any() && o.computer.any()) {

@@ -14,11 +14,16 @@ namespace daxo::app {
 
 // A match with a friend on another computer.
 struct OnlineOptions {
-  enum class Role { kNone, kHost, kJoin } role = Role::kNone;
+  // kRoom: host a room on a signaling server; kHost: wait on a UDP port; kJoin: either.
+  enum class Role { kNone, kHost, kRoom, kJoin } role = Role::kNone;
   uint16_t port = 7777;  // the host's UDP port
-  std::string join;  // HOST[:PORT], as given
+  std::string join;  // a room, a room's link or HOST[:PORT], as given
   int delay = 2;  // passes between a key and the pass it acts in
   bool delay_given = false;
+  // A room's servers, when given: the signaling server, STUN ("none": none) and a TURN
+  // relay; and the site whose page a friend may open instead.
+  std::optional<std::string> signal, stun, turn, site;
+  bool relay_only = false;  // every packet through the TURN relay
   bool any() const { return role != Role::kNone; }
 };
 

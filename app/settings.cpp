@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace daxo::app {
 namespace {
@@ -71,8 +73,10 @@ bool ParseSettings(const std::string& text, Settings& settings, std::string& err
       error = where + "not key=value";
       return false;
     }
-    if (line.kind != Line::kKeyValue || line.key != "display") continue;
+    if (line.kind != Line::kKeyValue) continue;
     const std::string value = text_line.substr(line.value_begin, line.value_end - line.value_begin);
+    if (line.key == "site") read.site = value;
+    if (line.key != "display") continue;
     if (value != "window" && value != "fullscreen") {
       error = where + "display is 'window' or 'fullscreen', not '" + value + "'";
       return false;
@@ -84,27 +88,37 @@ bool ParseSettings(const std::string& text, Settings& settings, std::string& err
 }
 
 std::string FormatSettings(const Settings& settings, const std::string& was) {
-  const std::string value = settings.window ? "window" : "fullscreen";
-  if (was.empty()) return "# DAXO's settings; Alt+Enter in the game changes the display.\ndisplay=" + value + "\n";
+  const std::string display = settings.window ? "window" : "fullscreen";
+  if (was.empty()) {
+    std::string text = "# DAXO's settings; Alt+Enter in the game changes the display.\ndisplay=" + display + "\n";
+    if (!settings.site.empty()) text += "site=" + settings.site + "\n";
+    return text;
+  }
+  // The keys this writes, and whether a line already holds each. An empty site is
+  // none given: a line of the person's own is left as it is.
+  std::vector<std::pair<std::string, std::string>> values{{"display", display}};
+  if (!settings.site.empty()) values.emplace_back("site", settings.site);
+  std::vector<bool> written(values.size());
   std::string text;
-  bool written = false;
   for (size_t start = 0; start < was.size();) {
     const size_t newline = std::min(was.find('\n', start), was.size());
     std::string line = was.substr(start, newline - start);
     const Line read = Split(line);
-    if (read.kind == Line::kKeyValue && read.key == "display") {
-      line.replace(read.value_begin, read.value_end - read.value_begin, value);
-      written = true;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (read.kind != Line::kKeyValue || read.key != values[i].first) continue;
+      line.replace(read.value_begin, read.value_end - read.value_begin, values[i].second);
+      written[i] = true;
     }
     text += line;
     if (newline < was.size()) text += '\n';
     start = newline + 1;
   }
-  if (!written) {
-    // In the file's own line endings: one edited in Notepad has "\r\n".
-    const std::string newline = was.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  // In the file's own line endings: one edited in Notepad has "\r\n".
+  const std::string newline = was.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (written[i]) continue;
     if (text.back() != '\n') text += newline;
-    text += "display=" + value + newline;
+    text += values[i].first + "=" + values[i].second + newline;
   }
   return text;
 }

@@ -6,6 +6,7 @@ namespace daxo::app {
 
 struct Settings {
   bool window = false;  // play in a window rather than full screen
+  std::string site;  // where the game's page is served, for an online room's link; empty: not known
 };
 
 // Reads the file's text. Blank lines and lines starting with '#' are passed over, and
@@ -16,7 +17,8 @@ bool ParseSettings(const std::string& text, Settings& settings, std::string& err
 // The file's text with `settings` in it, made from the file as it was (`was`, empty
 // for a new one). Everything a person wrote stays byte for byte: comments, blank lines,
 // other keys, damaged lines, order and line endings. Only the values of `display`
-// lines change; without one, a line is added at the end.
+// lines change, and of `site` lines when `settings` has a site; a missing one is added
+// at the end.
 std::string FormatSettings(const Settings& settings, const std::string& was = "");
 
 // Where the file lives: $XDG_CONFIG_HOME/daxo/settings.ini, else ~/.config/daxo/settings.ini;

@@ -9,6 +9,9 @@
 #include "app/run_game.h"
 #include "backends/sdl/sdl_platform.h"
 #include "backends/udp/udp_link.h"
+#ifdef DAXO_ROOMS
+#include "backends/webrtc/room_link.h"
+#endif
 
 int main(int argc, char** argv) {
   daxo::app::Network network{
@@ -17,7 +20,14 @@ int main(int argc, char** argv) {
       },
       daxo::Resolve,
       daxo::LocalAddresses,
+      {},
+      daxo::IsLocalName,
   };
+#ifdef DAXO_ROOMS
+  network.open_room = [](const daxo::RoomRequest& request) -> std::unique_ptr<daxo::DatagramLink> {
+    return std::make_unique<daxo::RoomLink>(request);
+  };
+#endif
   daxo::app::Program program =
       daxo::app::DesktopProgram({
                                     [](const std::string& text) { std::fputs(text.c_str(), stdout); },

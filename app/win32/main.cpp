@@ -8,6 +8,9 @@
 #include "app/desktop_program.h"
 #include "app/run_game.h"
 #include "backends/udp/udp_link.h"
+#ifdef DAXO_ROOMS
+#include "backends/webrtc/room_link.h"
+#endif
 #include "backends/win32/win32_platform.h"
 
 // Last: the system's macros must not meet the game's names.
@@ -63,7 +66,14 @@ int main() {
       },
       daxo::Resolve,
       daxo::LocalAddresses,
+      {},
+      daxo::IsLocalName,
   };
+#ifdef DAXO_ROOMS
+  network.open_room = [](const daxo::RoomRequest& request) -> std::unique_ptr<daxo::DatagramLink> {
+    return std::make_unique<daxo::RoomLink>(request);
+  };
+#endif
   daxo::app::Program program = daxo::app::DesktopProgram(
       {
           [](const std::string& text) { Tell(text, STD_OUTPUT_HANDLE, stdout, MB_ICONINFORMATION); },

@@ -31,7 +31,11 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace daxo {
 namespace {
@@ -430,6 +434,41 @@ std::vector<std::string> LocalAddresses() {
     }
   }
   return all;
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+bool IsLocalName(const std::string& name) {
+  const std::string wanted = Lower(name);
+  if (wanted == "localhost") return true;
+  char own[256] = {};
+#ifdef _WIN32
+  std::string error;
+  if (StartSockets(error) && gethostname(own, sizeof own - 1) == 0 && Lower(own) == wanted) return true;
+  const char* root = std::getenv("SystemRoot");
+  const std::string hosts = std::string(root && *root ? root : "C:\\Windows") + "\\System32\\drivers\\etc\\hosts";
+#else
+  if (gethostname(own, sizeof own - 1) == 0 && Lower(own) == wanted) return true;
+  const std::string hosts = "/etc/hosts";
+#endif
+  // Each line: an address, then its names, then perhaps a comment.
+  std::ifstream in(hosts);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string word;
+    words >> word;  // the address
+    while (words >> word)
+      if (Lower(word) == wanted) return true;
+  }
+  return false;
 }
 
 }  // namespace daxo

@@ -46,4 +46,8 @@ std::optional<PeerAddress> Resolve(const std::string& host_and_port, uint16_t de
 // IPv4 first, then IPv6; no loopback or link-local ones. For the host to show.
 std::vector<std::string> LocalAddresses();
 
+// Whether `name` is this computer's own name, "localhost" or a name in the hosts file:
+// a computer on the home network, where a bare word might otherwise be a room's name.
+bool IsLocalName(const std::string& name);
+
 }  // namespace daxo

@@ -44,7 +44,7 @@ TEST(Settings, WhatALineMeans) {
     EXPECT_EQ(error, c.error) << c.text;
   }
   for (bool window : {false, true}) {
-    Settings s{window}, back{!window};
+    Settings s{window, ""}, back{!window, ""};
     std::string error;
     ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << error;
     EXPECT_EQ(back.window, window);
@@ -75,13 +75,30 @@ TEST(Settings, WritingKeepsTheRest) {
       {"garbage\ndisplay=window\n", false, "garbage\ndisplay=fullscreen\n", false},
   };
   for (const auto& c : cases) {
-    const std::string written = FormatSettings(Settings{c.window}, c.was);
+    const std::string written = FormatSettings(Settings{c.window, ""}, c.was);
     EXPECT_EQ(written, c.written) << c.was;
-    Settings back{!c.window};
+    Settings back{!c.window, ""};
     std::string error;
     EXPECT_EQ(ParseSettings(written, back, error), c.reads) << c.was;
     EXPECT_EQ(back.window, c.reads ? c.window : !c.window) << c.was;
   }
+}
+
+// The page's site is remembered beside the display: each value lands on its own line,
+// and the display's switch (which knows no site) leaves a site line alone.
+TEST(Settings, SiteIsKeptBesideTheDisplay) {
+  const std::string with_site =
+      FormatSettings(Settings{true, "https://example.org/daxo/"}, "# mine\ndisplay=fullscreen\n");
+  EXPECT_EQ(with_site, "# mine\ndisplay=window\nsite=https://example.org/daxo/\n");
+  EXPECT_EQ(FormatSettings(Settings{false, ""}, with_site),
+            "# mine\ndisplay=fullscreen\nsite=https://example.org/daxo/\n");
+  EXPECT_EQ(FormatSettings(Settings{true, "http://127.0.0.1:8000/"}, with_site),
+            "# mine\ndisplay=window\nsite=http://127.0.0.1:8000/\n");
+  Settings read{false, ""};
+  std::string error;
+  ASSERT_TRUE(ParseSettings(with_site, read, error)) << error;
+  EXPECT_EQ(read.site, "https://example.org/daxo/");
+  EXPECT_TRUE(read.window);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -120,10 +137,10 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
 
   // Written into folders that do not exist yet, and read back.
   const fs::path path = dir_ / "config" / "daxo" / "settings.ini";
-  ASSERT_TRUE(SaveSettings(path.string(), Settings{false}));
+  ASSERT_TRUE(SaveSettings(path.string(), Settings{false, ""}));
   EXPECT_EQ(Load(path, s), "");
   EXPECT_FALSE(s.window);
-  ASSERT_TRUE(SaveSettings(path.string(), Settings{true}));
+  ASSERT_TRUE(SaveSettings(path.string(), Settings{true, ""}));
   s.window = false;
   LoadSettings(path.string(), s);
   EXPECT_TRUE(s.window);
@@ -131,7 +148,7 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
 
   // A settings path that is there but cannot be read is not replaced.
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveSettings((dir_ / "folder.ini").string(), Settings{true}));
+  EXPECT_FALSE(SaveSettings((dir_ / "folder.ini").string(), Settings{true, ""}));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("folder.ini could not be read; the display choice"),
             std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
@@ -139,7 +156,7 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
   // A folder that cannot be made: told, and nothing else happens.
   std::ofstream(dir_ / "file") << "x";
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveSettings((dir_ / "file" / "daxo" / "settings.ini").string(), Settings{true}));
+  EXPECT_FALSE(SaveSettings((dir_ / "file" / "daxo" / "settings.ini").string(), Settings{true, ""}));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
 }
 

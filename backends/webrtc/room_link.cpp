@@ -1,0 +1,49 @@
+#include "backends/webrtc/room_link.h"
+
+#include <array>
+
+#include "libdaxo_rooms.h"
+
+namespace daxo {
+
+RoomLink::RoomLink(const RoomRequest& request) {
+  std::string ice;
+  for (const IceServer& server : request.ice) ice += server.url + '\t' + server.user + '\t' + server.password + '\n';
+  std::string name = request.name;
+  const std::string none;
+  handle_ = daxo_room_open(request.host ? 1 : 0, const_cast<char*>(request.host ? name.c_str() : none.c_str()),
+                           const_cast<char*>(request.host ? none.c_str() : name.c_str()),
+                           const_cast<char*>(request.signal.c_str()), const_cast<char*>(ice.c_str()),
+                           request.relay_only ? 1 : 0);
+}
+
+RoomLink::~RoomLink() { daxo_room_close(handle_); }
+
+bool RoomLink::Send(const PeerAddress& to, std::span<const uint8_t> bytes) {
+  return daxo_room_send(handle_, const_cast<char*>(to.key.c_str()), const_cast<uint8_t*>(bytes.data()),
+                        static_cast<int>(bytes.size())) == 1;
+}
+
+bool RoomLink::Receive(std::vector<uint8_t>& bytes, PeerAddress& from) {
+  bytes.resize(kMaxDatagram);
+  std::array<char, 256> id{};
+  const int n =
+      daxo_room_receive(handle_, bytes.data(), static_cast<int>(bytes.size()), id.data(), static_cast<int>(id.size()));
+  if (n < 0) {
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(n));
+  from.key = from.text = id.data();
+  return true;
+}
+
+bool RoomLink::Ready() const { return daxo_room_state(handle_, nullptr, 0) == 1; }
+
+std::string RoomLink::Failure() const {
+  std::array<char, 512> text{};
+  if (daxo_room_state(handle_, text.data(), static_cast<int>(text.size())) != 2) return {};
+  return text.data();
+}
+
+}  // namespace daxo

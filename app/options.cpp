@@ -156,8 +156,7 @@ void CheckCombination(Command& command) {
   } else if ((o.online.signal || o.online.stun || o.online.turn || o.online.relay_only) &&
              o.online.role != OnlineOptions::Role::kRoom && o.online.role != OnlineOptions::Role::kJoin) {
     Mistake(command, "--signal, --stun, --turn and --relay go with --online or --join");
-  } else if (o.online.relay_only && !o.online.turn) {
-    Mistake(command, "--relay needs a relay: --turn turn:USER:PASS@HOST:PORT");
+
   } else if (o.online.any() && !o.play.empty()) {
     Mistake(command, "--play cannot be used in an online match");
   } else if (o.online.any() && o.computer.any()) {

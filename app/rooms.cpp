@@ -14,11 +14,11 @@ int HexValue(char c) {
   return -1;
 }
 
-// A query value as a browser writes it: "%XX" escapes and '+' for a space.
-std::string Unescape(const std::string& text) {
+// "%XX" escapes; in a query value (`query`) also '+' for a space, as a browser writes it.
+std::string Unescape(const std::string& text, bool query = true) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
+    if (query && text[i] == '+') {
       out += ' ';
     } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
@@ -127,7 +127,9 @@ bool ReadIceServers(const std::string& stun, const std::string& turn, std::vecto
       error = "turn must be turn:USER:PASS@HOST:PORT";
       return false;
     }
-    servers.push_back({parts[1].str() + ":" + parts[4].str(), Unescape(parts[2].str()), Unescape(parts[3].str())});
+    // As the page reads them: a '+' in a password is a '+'.
+    servers.push_back(
+        {parts[1].str() + ":" + parts[4].str(), Unescape(parts[2].str(), false), Unescape(parts[3].str(), false)});
   }
   return true;
 }

@@ -269,7 +269,6 @@ TEST(CommandLine, OnlineMatch) {
       {{"--online", "--host"}, "only one of --online, --host and --join can be used"},
       {{"--host", "--stun", "none"}, "--signal, --stun, --turn and --relay go with --online or --join"},
       {{"--signal", "http://a/"}, "--signal, --stun, --turn and --relay go with --online or --join"},
-      {{"--online", "--relay"}, "--relay needs a relay: --turn turn:USER:PASS@HOST:PORT"},
       {{"--site", "example.org"},
        "--site must be the page's address, such as https://example.org/daxo/, not 'example.org'"},
       {{"--host", "--join", "a"}, "only one of --online, --host and --join can be used"},

@@ -35,19 +35,22 @@ TEST(Rooms, APagesLinkIsTakenWhole) {
   std::string error;
   const std::optional<JoinTarget> target = ReadJoinTarget(
       "http://127.0.0.1:8000/index.html?trace&join=abc&signal=http%3A%2F%2F127.0.0.1%3A9000%2Fdaxo&stun=none"
-      "&turn=turn%3Au%3Ap%2540ss%40relay.example%3A3478#top",
+      "&turn=turn%3Au%3Ap%2540s%252Bs%40relay.example%3A3478#top",
       {}, error);
   ASSERT_TRUE(target) << error;
   EXPECT_EQ(target->name, "abc");
   EXPECT_EQ(target->signal, "http://127.0.0.1:9000/daxo");
   EXPECT_EQ(target->stun, "none");
-  EXPECT_EQ(target->turn, "turn:u:p%40ss@relay.example:3478");
+  EXPECT_EQ(target->turn, "turn:u:p%40s%2Bs@relay.example:3478");
   std::vector<IceServer> ice;
   ASSERT_TRUE(ReadIceServers(*target->stun, *target->turn, ice, error)) << error;
   ASSERT_EQ(ice.size(), 1u);
   EXPECT_EQ(ice[0].url, "turn:relay.example:3478");
   EXPECT_EQ(ice[0].user, "u");
-  EXPECT_EQ(ice[0].password, "p@ss");
+  EXPECT_EQ(ice[0].password, "p@s+s");
+  // Given on the command line, a '+' in a password is a '+', as the page reads it.
+  ASSERT_TRUE(ReadIceServers("none", "turn:u:a+b/c=@relay.example:3478", ice, error)) << error;
+  EXPECT_EQ(ice[0].password, "a+b/c=");
 }
 
 TEST(Rooms, MistakesAreNamedAndNeverRepeatAPassword) {

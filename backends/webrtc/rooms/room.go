@@ -378,7 +378,14 @@ func (r *room) newConnection(peer, id string) (*connection, error) {
 		return nil, err
 	}
 	game.OnOpen(func() {
-		logf("the game's channel to %s is open", peer)
+		route := "unknown"
+		if sctp := pc.SCTP(); sctp != nil {
+			if pair, err := sctp.Transport().ICETransport().GetSelectedCandidatePair(); err == nil && pair != nil {
+				route = pair.Local.Typ.String() + " " + pair.Local.Address + " to " + pair.Remote.Typ.String() + " " +
+					pair.Remote.Address
+			}
+		}
+		logf("the game's channel to %s is open, from %s", peer, route)
 		r.mu.Lock()
 		r.channels[peer] = game
 		r.ready = true

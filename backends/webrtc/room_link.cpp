@@ -38,12 +38,24 @@ bool RoomLink::Receive(std::vector<uint8_t>& bytes, PeerAddress& from) {
   return true;
 }
 
-bool RoomLink::Ready() const { return daxo_room_state(handle_, nullptr, 0) == 1; }
+void RoomLink::LookAtState() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!failure_.empty() || now - looked_ < std::chrono::milliseconds(50)) return;
+  looked_ = now;
+  std::array<char, 512> text{};
+  const int state = daxo_room_state(handle_, text.data(), static_cast<int>(text.size()));
+  ready_ = state == 1;
+  if (state == 2) failure_ = text.data();
+}
+
+bool RoomLink::Ready() const {
+  LookAtState();
+  return ready_;
+}
 
 std::string RoomLink::Failure() const {
-  std::array<char, 512> text{};
-  if (daxo_room_state(handle_, text.data(), static_cast<int>(text.size())) != 2) return {};
-  return text.data();
+  LookAtState();
+  return failure_;
 }
 
 }  // namespace daxo

@@ -2,6 +2,7 @@
 // Online play's datagrams over WebRTC data channels, met through a room on a PeerJS
 // signaling server: the link a page speaks, so a desktop plays a page as it plays
 // another desktop, and neither needs a forwarded port.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,14 @@ class RoomLink : public DatagramLink {
   std::string Failure() const override;
 
  private:
+  // Each call into the room costs a crossing into its runtime: the game asks for the
+  // room's state at every look, and the state changes a few times a match at most.
+  void LookAtState() const;
+
   int handle_;
+  mutable bool ready_ = false;
+  mutable std::string failure_;
+  mutable std::chrono::steady_clock::time_point looked_{};
 };
 
 }  // namespace daxo

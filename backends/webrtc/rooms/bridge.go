@@ -6,10 +6,21 @@ package main
 import "C"
 
 import (
+	"os"
+	"runtime"
 	"strings"
 	"sync"
 	"unsafe"
 )
+
+// The room's goroutines carry a few small datagrams a pass. With one processor the
+// runtime does not wake an idle thread for each of them, which, measured, costs the
+// game a third of the link's CPU; GOMAXPROCS in the environment still decides.
+func init() {
+	if os.Getenv("GOMAXPROCS") == "" {
+		runtime.GOMAXPROCS(1)
+	}
+}
 
 var (
 	roomsMu sync.Mutex

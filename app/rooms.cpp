@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <random>
-#include <regex>
 
 namespace daxo::app {
 namespace {
@@ -47,6 +46,12 @@ std::string Escape(const std::string& text) {
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+bool HasSpace(const std::string& text) {
+  for (const unsigned char c : text)
+    if (std::isspace(c)) return true;
+  return false;
+}
+
 std::optional<JoinTarget> ReadLink(const std::string& link, std::string& error) {
   JoinTarget target;
   target.room = true;
@@ -77,8 +82,19 @@ std::optional<JoinTarget> ReadLink(const std::string& link, std::string& error) 
 }  // namespace
 
 bool ValidRoomName(const std::string& name) {
-  static const std::regex kName("[A-Za-z0-9]+([-_ ][A-Za-z0-9]+)*");
-  return name.size() <= 100 && std::regex_match(name, kName);
+  // Words of letters and digits, joined by single '-', '_' or ' ', as servers give them.
+  if (name.empty() || name.size() > 100) return false;
+  bool after_joint = true;
+  for (const unsigned char c : name) {
+    if (std::isalnum(c) && c < 128) {
+      after_joint = false;
+    } else if ((c == '-' || c == '_' || c == ' ') && !after_joint) {
+      after_joint = true;
+    } else {
+      return false;
+    }
+  }
+  return !after_joint;
 }
 
 std::optional<JoinTarget> ReadJoinTarget(const std::string& text,
@@ -103,33 +119,47 @@ std::optional<JoinTarget> ReadJoinTarget(const std::string& text,
 }
 
 bool CheckSignal(const std::string& url, std::string& error) {
-  static const std::regex kUrl(R"(https?://[^\s/?#@]+(/[^\s?#]*)?)");
-  if (std::regex_match(url, kUrl)) return true;
+  // http(s)://HOST[:PORT][/PATH], with no query, fragment or user in it.
+  const size_t scheme = StartsWith(url, "https://") ? 8 : StartsWith(url, "http://") ? 7 : 0;
+  const size_t path = url.find('/', scheme);
+  const std::string host = url.substr(scheme, path == std::string::npos ? std::string::npos : path - scheme);
+  if (scheme && !host.empty() && !HasSpace(url) && url.find_first_of("?#") == std::string::npos &&
+      host.find('@') == std::string::npos)
+    return true;
   error = "the signaling server must be an address such as http://127.0.0.1:9000/daxo, not '" + url + "'";
   return false;
 }
 
 bool ReadIceServers(const std::string& stun, const std::string& turn, std::vector<IceServer>& servers,
                     std::string& error) {
-  static const std::regex kStun(R"(stuns?:[^\s/]+)");
-  static const std::regex kTurn(R"((turns?):([^:@]*):([^@]*)@(\S+))");
   servers.clear();
   if (stun != "none") {
-    if (!std::regex_match(stun, kStun)) {
+    const size_t colon = stun.find(':');
+    const std::string scheme = stun.substr(0, colon);
+    if ((scheme != "stun" && scheme != "stuns") || colon == std::string::npos || colon + 1 == stun.size() ||
+        HasSpace(stun) || stun.find('/') != std::string::npos) {
       error = "stun must be an address such as stun:stun.example.org:3478, or none";
       return false;
     }
     servers.push_back({stun, "", ""});
   }
   if (!turn.empty()) {
-    std::smatch parts;
-    if (!std::regex_match(turn, parts, kTurn)) {
+    // (turns?):USER:PASS@HOST..., the user without ':' or '@', the password without '@'.
+    const size_t scheme_end = turn.find(':');
+    const std::string scheme = turn.substr(0, scheme_end);
+    const size_t user_end = scheme_end == std::string::npos ? std::string::npos : turn.find(':', scheme_end + 1);
+    const size_t at = user_end == std::string::npos ? std::string::npos : turn.find('@', user_end + 1);
+    const std::string user =
+        user_end == std::string::npos ? "" : turn.substr(scheme_end + 1, user_end - scheme_end - 1);
+    const std::string where = at == std::string::npos ? "" : turn.substr(at + 1);
+    if ((scheme != "turn" && scheme != "turns") || at == std::string::npos || user.find('@') != std::string::npos ||
+        where.empty() || HasSpace(where)) {
       error = "turn must be turn:USER:PASS@HOST:PORT";
       return false;
     }
     // As the page reads them: a '+' in a password is a '+'.
     servers.push_back(
-        {parts[1].str() + ":" + parts[4].str(), Unescape(parts[2].str(), false), Unescape(parts[3].str(), false)});
+        {scheme + ":" + where, Unescape(user, false), Unescape(turn.substr(user_end + 1, at - user_end - 1), false)});
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "backends/webrtc/room_link.h"
 
+#include <algorithm>
 #include <array>
 
 #include "libdaxo_rooms.h"
@@ -14,7 +15,15 @@ RoomLink::RoomLink(const RoomRequest& request) {
   handle_ = daxo_room_open(request.host ? 1 : 0, const_cast<char*>(request.host ? name.c_str() : none.c_str()),
                            const_cast<char*>(request.host ? none.c_str() : name.c_str()),
                            const_cast<char*>(request.signal.c_str()), const_cast<char*>(ice.c_str()),
-                           request.relay_only ? 1 : 0);
+                           request.relay_only ? 1 : 0, &RoomLink::Arrived, this);
+}
+
+void RoomLink::Arrived(void* context, const char* from, const void* bytes, int size) {
+  auto* link = static_cast<RoomLink*>(context);
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  const size_t kept = std::min(static_cast<size_t>(size > 0 ? size : 0), kMaxDatagram);
+  std::lock_guard lock(link->inbox_mutex_);
+  if (link->inbox_.size() < kInboxLimit) link->inbox_.emplace_back(from, std::vector<uint8_t>(data, data + kept));
 }
 
 RoomLink::~RoomLink() { daxo_room_close(handle_); }
@@ -25,16 +34,14 @@ bool RoomLink::Send(const PeerAddress& to, std::span<const uint8_t> bytes) {
 }
 
 bool RoomLink::Receive(std::vector<uint8_t>& bytes, PeerAddress& from) {
-  bytes.resize(kMaxDatagram);
-  std::array<char, 256> id{};
-  const int n =
-      daxo_room_receive(handle_, bytes.data(), static_cast<int>(bytes.size()), id.data(), static_cast<int>(id.size()));
-  if (n < 0) {
+  std::lock_guard lock(inbox_mutex_);
+  if (inbox_.empty()) {
     bytes.clear();
     return false;
   }
-  bytes.resize(static_cast<size_t>(n));
-  from.key = from.text = id.data();
+  from.key = from.text = std::move(inbox_.front().first);
+  bytes = std::move(inbox_.front().second);
+  inbox_.pop_front();
   return true;
 }
 

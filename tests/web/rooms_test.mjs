@@ -132,18 +132,28 @@ class Desktop {
 
   lastMode() { return JSON.parse(this.lines().at(-1) ?? '{}').MODE; }
 
-  // Random fighter keys, down and up, for ms; the trace's pace over them.
+  // Random fighter keys, down and up, for ms; the pace of match passes over them, from
+  // the trace's growth between looks that both found it in a match (the result and
+  // the title run slower by the game's own rules).
   async pressRandomKeys(ms, next) {
     const keys = ['q', 's', 'a', 'z', 'o', 'j', 'k', 'm'];
-    const before = this.lines().length, started = Date.now();
-    let presses = 0;
+    const started = Date.now();
+    let presses = 0, passes = 0, time = 0;
+    let last = {at: started, lines: this.lines()};
     while (Date.now() - started < ms) {
       const key = keys[Math.floor(next() * keys.length)];
       await this.xdotool('keydown', key, 'sleep', (0.02 + next() * 0.08).toFixed(3), 'keyup', key);
       ++presses;
       await sleep(next() * 40);
+      const now = {at: Date.now(), lines: this.lines()};
+      const inMatch = lines => JSON.parse(lines.at(-1) ?? '{}').MODE === 'GAME';
+      if (inMatch(last.lines) && inMatch(now.lines)) {
+        passes += now.lines.length - last.lines.length;
+        time += now.at - last.at;
+      }
+      last = now;
     }
-    return {presses, pace: (this.lines().length - before) / ((Date.now() - started) / 1000)};
+    return {presses, pace: time ? passes / (time / 1000) : 0};
   }
 
   // Escape, as a player leaves; the status it ended with.
@@ -228,7 +238,7 @@ async function playMatch(step, must, host, join) {
     return `${pace[0].presses} presses on ${host.name}, ${pace[1].presses} on ${join.name} (seed ${SEED})`;
   });
   await step('pace', async () => {
-    const detail = `${host.name} ${pace[0].pace.toFixed(1)}, ${join.name} ${pace[1].pace.toFixed(1)} passes/s during the keys`;
+    const detail = `${host.name} ${pace[0].pace.toFixed(1)}, ${join.name} ${pace[1].pace.toFixed(1)} match passes/s during the keys`;
     if (!(pace[0].pace >= MIN_PACE && pace[1].pace >= MIN_PACE)) throw new Fail(`too slow: ${detail}`);
     return detail;
   });

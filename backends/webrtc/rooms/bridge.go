@@ -3,6 +3,12 @@
 package main
 
 // #include <stdint.h>
+// #include <stdlib.h>
+// typedef void (*daxo_room_arrival)(void* context, const char* from, const void* bytes, int size);
+// static inline void daxo_room_arrived(daxo_room_arrival arrival, void* context, const char* from, const void* bytes,
+//                                      int size) {
+//   arrival(context, from, bytes, size);
+// }
 import "C"
 
 import (
@@ -36,10 +42,14 @@ func find(h C.int) *room {
 
 // daxo_room_open starts hosting (host != 0: the room is named `id`) or joining the
 // room `target`. `ice` holds one server a line: "URL\tUSER\tPASSWORD". relay != 0
-// allows relayed candidates only. Returns a handle for the calls below.
+// allows relayed candidates only. Each datagram that arrives is handed to `arrival`,
+// on a thread of the room's, never after daxo_room_close has returned: the game
+// takes it from there without calling in here for it. Returns a handle for the calls
+// below.
 //
 //export daxo_room_open
-func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice *C.char, relay C.int) C.int {
+func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice *C.char, relay C.int,
+	arrival C.daxo_room_arrival, context unsafe.Pointer) C.int {
 	var servers []iceServer
 	for _, line := range strings.Split(C.GoString(ice), "\n") {
 		if line == "" {
@@ -52,6 +62,17 @@ func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice 
 		servers = append(servers, iceServer{url: parts[0], user: parts[1], password: parts[2]})
 	}
 	r := newRoom(host != 0, C.GoString(id), C.GoString(target), C.GoString(signal), servers, relay != 0)
+	if arrival != nil {
+		r.deliver = func(from string, bytes []byte) {
+			name := C.CString(from)
+			defer C.free(unsafe.Pointer(name))
+			var data unsafe.Pointer
+			if len(bytes) > 0 {
+				data = unsafe.Pointer(&bytes[0])
+			}
+			C.daxo_room_arrived(arrival, context, name, data, C.int(len(bytes)))
+		}
+	}
 	roomsMu.Lock()
 	h := nextID
 	nextID++
@@ -95,30 +116,6 @@ func daxo_room_send(h C.int, to *C.char, data unsafe.Pointer, n C.int) C.int {
 		return 1
 	}
 	return 0
-}
-
-// daxo_room_receive takes the next datagram that arrived: its length (cut to `size`)
-// and who sent it, in `from`; -1 when none waits.
-//
-//export daxo_room_receive
-func daxo_room_receive(h C.int, data unsafe.Pointer, size C.int, from *C.char, fromSize C.int) C.int {
-	r := find(h)
-	if r == nil {
-		return -1
-	}
-	d, ok := r.receive()
-	if !ok {
-		return -1
-	}
-	n := len(d.bytes)
-	if n > int(size) {
-		n = int(size)
-	}
-	if n > 0 {
-		copy(unsafe.Slice((*byte)(data), n), d.bytes[:n])
-	}
-	copyText(from, fromSize, d.from)
-	return C.int(n)
 }
 
 // daxo_room_close says goodbye to the server and closes every connection.

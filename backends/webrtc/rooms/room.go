@@ -60,11 +60,14 @@ type room struct {
 	conns    map[string]*connection         // by connection id
 	channels map[string]*webrtc.DataChannel // the game's, open, by the other player's id
 	inbox    []datagram
-	opened   bool // the server has given this side its id once
-	ready    bool
-	failure  string
-	closed   bool
-	writeMu  sync.Mutex
+	// Hands each arrival to the game as it comes, when set; otherwise it waits in the
+	// inbox. Called with mu held, so that nothing arrives once close has returned.
+	deliver func(from string, bytes []byte)
+	opened  bool // the server has given this side its id once
+	ready   bool
+	failure string
+	closed  bool
+	writeMu sync.Mutex
 }
 
 // DAXO_ROOM_LOG=1 tells on standard error what the room does, for a bug report.
@@ -403,10 +406,15 @@ func (r *room) newConnection(peer, id string) (*connection, error) {
 			return
 		}
 		r.mu.Lock()
-		if len(r.inbox) < inboxLimit {
+		defer r.mu.Unlock()
+		if r.closed {
+			return
+		}
+		if r.deliver != nil {
+			r.deliver(peer, m.Data)
+		} else if len(r.inbox) < inboxLimit {
 			r.inbox = append(r.inbox, datagram{from: peer, bytes: m.Data})
 		}
-		r.mu.Unlock()
 	})
 	return c, nil
 }

@@ -111,6 +111,16 @@ export async function open(browser, name, url, trail) {
     if (!['data:', 'blob:'].includes(protocol) && hostname !== '127.0.0.1') entry.outside.push(request.url());
   });
   page.on('requestfailed', request => entry.log.push(`request failed: ${request.url()} (${request.failure()?.errorText})`));
+  // A browser that sees its network change (as a namespace's links settle) fails the
+  // requests under way; a player would load the page again, and so does the test, once.
+  let reloaded = false;
+  page.on('requestfailed', request => {
+    if (reloaded || request.failure()?.errorText !== 'net::ERR_NETWORK_CHANGED') return;
+    reloaded = true;
+    entry.log.push('the network changed under the page: loading it again');
+    entry.errors.length = 0;
+    page.reload().catch(() => {});
+  });
   await page.goto(url, {waitUntil: 'load'});
   return entry;
 }

@@ -1,5 +1,8 @@
 #include "app/desktop_program.h"
 
+#include <memory>
+#include <optional>
+
 #include "app/desktop_files.h"
 #include "app/settings.h"
 
@@ -9,24 +12,28 @@ Program DesktopProgram(Console console, Network network) {
   Program program;
   program.console = std::move(console);
   program.parse = [](std::span<const std::string_view> args) { return ParseCommandLine(args); };
-  program.open = [network = std::move(network)](const Options& options, std::string& error) {
-    // The page's site, once given, is remembered for every room after.
-    const std::string path = SettingsPath();
-    Settings settings;
-    LoadSettings(path, settings);
-    Options with_site = options;
-    if (options.online.site && *options.online.site != settings.site) {
-      settings.site = *options.online.site;
-      SaveSettings(path, settings);
+  // The settings file, read once a run however many parts ask for it.
+  auto settings = std::make_shared<std::optional<Settings>>();
+  auto loaded = [settings]() -> Settings& {
+    if (!*settings) {
+      *settings = Settings{};
+      LoadSettings(SettingsPath(), **settings);
     }
-    if (!settings.site.empty()) with_site.online.site = settings.site;
+    return **settings;
+  };
+  program.open = [network = std::move(network), loaded](const Options& options, std::string& error) {
+    // The page's site, once given, is remembered for every room after.
+    Settings& remembered = loaded();
+    if (options.online.site && *options.online.site != remembered.site) {
+      remembered.site = *options.online.site;
+      SaveSettings(SettingsPath(), remembered);
+    }
+    Options with_site = options;
+    if (!remembered.site.empty()) with_site.online.site = remembered.site;
     return DesktopRunFiles(with_site, network, error);
   };
-  program.display = [](const Options& options) {
-    const std::string path = SettingsPath();
-    Settings settings;
-    LoadSettings(path, settings);
-    return DisplayChoice{options.window.value_or(settings.window), [path](bool windowed) {
+  program.display = [loaded](const Options& options) {
+    return DisplayChoice{options.window.value_or(loaded().window), [path = SettingsPath()](bool windowed) {
                            SaveSettings(path, Settings{windowed, ""});
                          }};
   };

@@ -10,10 +10,10 @@ namespace daxo {
 RoomLink::RoomLink(const RoomRequest& request) {
   std::string ice;
   for (const IceServer& server : request.ice) ice += server.url + '\t' + server.user + '\t' + server.password + '\n';
-  std::string name = request.name;
-  const std::string none;
-  handle_ = daxo_room_open(request.host ? 1 : 0, const_cast<char*>(request.host ? name.c_str() : none.c_str()),
-                           const_cast<char*>(request.host ? none.c_str() : name.c_str()),
+  // The host names its room; the joiner names the room it joins.
+  char* room = const_cast<char*>(request.name.c_str());
+  char none[] = "";
+  handle_ = daxo_room_open(request.host ? 1 : 0, request.host ? room : none, request.host ? none : room,
                            const_cast<char*>(request.signal.c_str()), const_cast<char*>(ice.c_str()),
                            request.relay_only ? 1 : 0, &RoomLink::Arrived, this);
 }

@@ -61,18 +61,16 @@ func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice 
 		}
 		servers = append(servers, iceServer{url: parts[0], user: parts[1], password: parts[2]})
 	}
-	r := newRoom(host != 0, C.GoString(id), C.GoString(target), C.GoString(signal), servers, relay != 0)
-	if arrival != nil {
-		r.deliver = func(from string, bytes []byte) {
-			name := C.CString(from)
-			defer C.free(unsafe.Pointer(name))
-			var data unsafe.Pointer
-			if len(bytes) > 0 {
-				data = unsafe.Pointer(&bytes[0])
-			}
-			C.daxo_room_arrived(arrival, context, name, data, C.int(len(bytes)))
+	deliver := func(from string, bytes []byte) {
+		name := C.CString(from)
+		defer C.free(unsafe.Pointer(name))
+		var data unsafe.Pointer
+		if len(bytes) > 0 {
+			data = unsafe.Pointer(&bytes[0])
 		}
+		C.daxo_room_arrived(arrival, context, name, data, C.int(len(bytes)))
 	}
+	r := newRoom(host != 0, C.GoString(id), C.GoString(target), C.GoString(signal), servers, relay != 0, deliver)
 	roomsMu.Lock()
 	h := nextID
 	nextID++

@@ -22,7 +22,6 @@ import (
 
 const (
 	gameChannelID    = 101
-	inboxLimit       = 512 // datagrams kept for a game held up, as a socket's buffer would
 	serverWait       = 10 * time.Second
 	channelWait      = 30 * time.Second
 	heartbeatEvery   = 5 * time.Second
@@ -31,11 +30,6 @@ const (
 )
 
 type iceServer struct{ url, user, password string }
-
-type datagram struct {
-	from  string
-	bytes []byte
-}
 
 // One WebRTC connection to one other player, by PeerJS's connection id.
 type connection struct {
@@ -51,7 +45,6 @@ type room struct {
 	host              bool
 	id, token, target string
 	signal            *url.URL
-	signalErr         string
 	api               *webrtc.API
 	config            webrtc.Configuration
 
@@ -59,9 +52,8 @@ type room struct {
 	ws       *websocket.Conn
 	conns    map[string]*connection         // by connection id
 	channels map[string]*webrtc.DataChannel // the game's, open, by the other player's id
-	inbox    []datagram
-	// Hands each arrival to the game as it comes, when set; otherwise it waits in the
-	// inbox. Called with mu held, so that nothing arrives once close has returned.
+	// Hands each arrival to the game as it comes. Called with mu held, so that nothing
+	// arrives once close has returned.
 	deliver func(from string, bytes []byte)
 	opened  bool // the server has given this side its id once
 	ready   bool
@@ -85,15 +77,16 @@ func randomText(bytes int) string {
 	return hex.EncodeToString(b)
 }
 
-func newRoom(host bool, id, target, signal string, servers []iceServer, relay bool) *room {
-	r := &room{host: host, id: id, target: target, token: randomText(8),
+func newRoom(host bool, id, target, signal string, servers []iceServer, relay bool,
+	deliver func(from string, bytes []byte)) *room {
+	r := &room{host: host, id: id, target: target, token: randomText(8), deliver: deliver,
 		conns: map[string]*connection{}, channels: map[string]*webrtc.DataChannel{}}
 	if r.id == "" {
 		r.id = randomText(12)
 	}
 	u, err := url.Parse(signal)
 	if err != nil || (u.Scheme != "http" && u.Scheme != "https") || u.Host == "" {
-		r.signalErr = "the signaling server must be an address such as https://example.org/ or http://127.0.0.1:9000/daxo"
+		r.fail("the signaling server must be an address such as https://example.org/ or http://127.0.0.1:9000/daxo")
 	} else {
 		r.signal = u
 	}
@@ -140,16 +133,21 @@ func (r *room) state() (bool, string) {
 
 func (r *room) start() {
 	if r.signal == nil {
-		r.fail(r.signalErr)
 		return
 	}
 	go r.signaling()
-	time.AfterFunc(serverWait, func() {
+	r.failAfter(serverWait, func() bool { return r.opened }, "cannot reach "+r.serverName()+" (no answer in 10 seconds)")
+}
+
+// Fails with `text` once `wait` has passed, unless `reached` (asked with mu held) says
+// the room got that far by then.
+func (r *room) failAfter(wait time.Duration, reached func() bool, text string) {
+	time.AfterFunc(wait, func() {
 		r.mu.Lock()
-		opened := r.opened
+		done := reached()
 		r.mu.Unlock()
-		if !opened {
-			r.fail("cannot reach " + r.serverName() + " (no answer in 10 seconds)")
+		if !done {
+			r.fail(text)
 		}
 	})
 }
@@ -331,16 +329,13 @@ func (r *room) onOpen() {
 	}
 	r.mu.Unlock()
 	if first && !r.host {
-		go r.offer()
-		time.AfterFunc(channelWait, func() {
-			r.mu.Lock()
-			ready := r.ready
-			r.mu.Unlock()
-			if !ready {
-				r.fail("could not connect to the other player: their network or this one lets no direct " +
-					"connection through (a TURN relay helps: --turn)")
+		go func() {
+			if err := r.offer(); err != nil {
+				r.fail("cannot start a connection: " + err.Error())
 			}
-		})
+		}()
+		r.failAfter(channelWait, func() bool { return r.ready }, "could not connect to the other player: their "+
+			"network or this one lets no direct connection through (a TURN relay helps: --turn)")
 	}
 }
 
@@ -407,13 +402,8 @@ func (r *room) newConnection(peer, id string) (*connection, error) {
 		}
 		r.mu.Lock()
 		defer r.mu.Unlock()
-		if r.closed {
-			return
-		}
-		if r.deliver != nil {
+		if !r.closed {
 			r.deliver(peer, m.Data)
-		} else if len(r.inbox) < inboxLimit {
-			r.inbox = append(r.inbox, datagram{from: peer, bytes: m.Data})
 		}
 	})
 	return c, nil
@@ -446,28 +436,26 @@ func dataSection(sdp string) (string, uint16) {
 }
 
 // Joining: an offer to the room's id, with PeerJS's channel and the game's.
-func (r *room) offer() {
+func (r *room) offer() error {
 	id := "dc_" + randomText(6)
 	c, err := r.newConnection(r.target, id)
 	if err != nil {
-		r.fail("cannot start a connection: " + err.Error())
-		return
+		return err
 	}
 	ordered := false
 	if _, err := c.pc.CreateDataChannel(id, &webrtc.DataChannelInit{Ordered: &ordered}); err != nil {
-		r.fail("cannot start a connection: " + err.Error())
-		return
+		return err
 	}
 	o, err := c.pc.CreateOffer(nil)
 	if err == nil {
 		err = r.setLocal(c, o)
 	}
 	if err != nil {
-		r.fail("cannot start a connection: " + err.Error())
-		return
+		return err
 	}
 	r.tell("OFFER", r.target, offer{SDP: description{Type: "offer", SDP: o.SDP}, Type: "data", ConnectionID: id,
 		Label: id, Reliable: false, Serialization: "binary"})
+	return nil
 }
 
 // Hosting: every offer gets an answer; the game turns away all but the first player.
@@ -538,17 +526,6 @@ func (r *room) send(to string, bytes []byte) bool {
 	channel := r.channels[to]
 	r.mu.Unlock()
 	return channel != nil && channel.Send(bytes) == nil
-}
-
-func (r *room) receive() (datagram, bool) {
-	r.mu.Lock()
-	defer r.mu.Unlock()
-	if len(r.inbox) == 0 {
-		return datagram{}, false
-	}
-	d := r.inbox[0]
-	r.inbox = r.inbox[1:]
-	return d, true
 }
 
 func (r *room) close() {

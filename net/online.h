@@ -57,7 +57,9 @@ class Online {
   static constexpr uint32_t kJoinGivesUp = 10000;
   static constexpr uint32_t kQuietShown = 500;  // "waiting for the other player"
   static constexpr uint32_t kLostAfter = 5000;
-  static constexpr uint32_t kKeepAliveEvery = 16;
+  // Longer than a pass, a slowed one too: each pass on time sends its keys already, and
+  // a keep-alive that raced it would send every pass twice.
+  static constexpr uint32_t kKeepAliveEvery = 20;
   static constexpr int kHashEvery = 30;  // passes between desync checks
 
   Online(DatagramLink& link, StateHistory& history, Setup setup, uint32_t now);

@@ -18,6 +18,7 @@ struct Played {
   int passes[2] = {};
   int agreed = 0;  // confirmed passes both sides hashed
   int rollbacks = 0, longest = 0, waited = 0;
+  int64_t sent = 0;  // datagrams, both sides
 };
 
 // `seconds` of play between a host and a joiner.
@@ -37,6 +38,7 @@ Played Play(LinkSettings link, uint32_t seed, int seconds, Side* sides[2], SimNe
     p.rollbacks += f.rollbacks;
     p.longest = std::max(p.longest, f.longest_rollback);
     p.waited += f.passes_waited;
+    p.sent += f.sent;
   }
   for (const auto& [pass, hash] : sides[0]->hashes) {
     const auto theirs = sides[1]->hashes.find(pass);
@@ -79,6 +81,9 @@ TEST(OnlineMatch, BothSidesConfirmTheSameStateOnEveryLink) {
     EXPECT_FALSE(host.held_while_window_free || join.held_while_window_free);
     if (!c.may_wait) {
       EXPECT_EQ(p.waited, 0);
+      // About one datagram a pass (the handshake sends a few more): the keep-alive is for
+      // a side held back, not for one on time.
+      EXPECT_LT(p.sent, (p.passes[0] + p.passes[1]) * 5 / 4);
     }
     EXPECT_FALSE(host.online()->desync() || join.online()->desync());
   }

@@ -2,7 +2,7 @@
 // Online play's datagrams over WebRTC data channels, met through a room on a PeerJS
 // signaling server: the link a page speaks, so a desktop plays a page as it plays
 // another desktop, and neither needs a forwarded port.
-#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,21 +30,22 @@ class RoomLink : public DatagramLink {
   std::string Failure() const override;
 
  private:
-  // Each call into the room costs a crossing into its runtime: the game asks for the
-  // room's state at every look, and the state changes a few times a match at most.
-  void LookAtState() const;
-  // Called by the room's own threads for each datagram that arrives.
+  // Called by the room's own threads for each datagram that arrives, and when the
+  // room becomes ready or fails: the game never calls into the room's runtime to ask.
   static void Arrived(void* context, const char* from, const void* bytes, int size);
+  static void Changed(void* context, int state, const char* text);
+  void CloseOutbox();
 
   // Datagrams that arrived and wait for the game; a game held up keeps only so many,
   // as a socket's buffer would.
   static constexpr size_t kInboxLimit = 512;
-  std::mutex inbox_mutex_;
+  mutable std::mutex mutex_;
   std::deque<std::pair<std::string, std::vector<uint8_t>>> inbox_;
-  int handle_;
-  mutable bool ready_ = false;
-  mutable std::string failure_;
-  mutable std::chrono::steady_clock::time_point looked_{};
+  bool ready_ = false;
+  std::string failure_;
+  // The game's end of what it sends through: a socket, or on Windows a pipe.
+  intptr_t outbox_ = -1;
+  int handle_ = 0;
 };
 
 }  // namespace daxo

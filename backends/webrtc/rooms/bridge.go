@@ -5,9 +5,13 @@ package main
 // #include <stdint.h>
 // #include <stdlib.h>
 // typedef void (*daxo_room_arrival)(void* context, const char* from, const void* bytes, int size);
+// typedef void (*daxo_room_change)(void* context, int state, const char* text);
 // static inline void daxo_room_arrived(daxo_room_arrival arrival, void* context, const char* from, const void* bytes,
 //                                      int size) {
 //   arrival(context, from, bytes, size);
+// }
+// static inline void daxo_room_changed(daxo_room_change change, void* context, int state, const char* text) {
+//   change(context, state, text);
 // }
 import "C"
 
@@ -34,22 +38,22 @@ var (
 	nextID  C.int = 1
 )
 
-func find(h C.int) *room {
-	roomsMu.Lock()
-	defer roomsMu.Unlock()
-	return rooms[h]
-}
-
 // daxo_room_open starts hosting (host != 0: the room is named `id`) or joining the
 // room `target`. `ice` holds one server a line: "URL\tUSER\tPASSWORD". relay != 0
-// allows relayed candidates only. Each datagram that arrives is handed to `arrival`,
-// on a thread of the room's, never after daxo_room_close has returned: the game
-// takes it from there without calling in here for it. Returns a handle for the calls
-// below.
+// allows relayed candidates only.
+//
+// The game sends by writing datagrams into `outbox` (a socket's descriptor, or on
+// Windows a pipe's handle; the room reads it and owns it), as readOutbox describes,
+// and closes its end before daxo_room_close. Each datagram that arrives is handed to
+// `arrival`, and each change of state to `change`: 0 while the room is on its way, 1
+// once it can carry datagrams (the host's room is open; the joiner's channel is), 2
+// when it never will, with the reason. Both are called on a thread of the room's and
+// never after daxo_room_close has returned, so the game never calls in here but to
+// open and close. Returns a handle for daxo_room_close.
 //
 //export daxo_room_open
 func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice *C.char, relay C.int,
-	arrival C.daxo_room_arrival, context unsafe.Pointer) C.int {
+	outbox C.uintptr_t, arrival C.daxo_room_arrival, change C.daxo_room_change, context unsafe.Pointer) C.int {
 	var servers []iceServer
 	for _, line := range strings.Split(C.GoString(ice), "\n") {
 		if line == "" {
@@ -70,7 +74,20 @@ func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice 
 		}
 		C.daxo_room_arrived(arrival, context, name, data, C.int(len(bytes)))
 	}
-	r := newRoom(host != 0, C.GoString(id), C.GoString(target), C.GoString(signal), servers, relay != 0, deliver)
+	report := func(ready bool, failure string) {
+		state := C.int(0)
+		if failure != "" {
+			state = 2
+		} else if ready {
+			state = 1
+		}
+		text := C.CString(failure)
+		defer C.free(unsafe.Pointer(text))
+		C.daxo_room_changed(change, context, state, text)
+	}
+	r := newRoom(host != 0, C.GoString(id), C.GoString(target), C.GoString(signal), servers, relay != 0, deliver,
+		report)
+	go r.readOutbox(os.NewFile(uintptr(outbox), "the game's outbox"))
 	roomsMu.Lock()
 	h := nextID
 	nextID++
@@ -78,42 +95,6 @@ func daxo_room_open(host C.int, id *C.char, target *C.char, signal *C.char, ice 
 	roomsMu.Unlock()
 	r.start()
 	return h
-}
-
-// daxo_room_state: 0 while the room is on its way, 1 once it can carry datagrams (the
-// host's room is open; the joiner's channel is), 2 when it never will; then `text`
-// says why, cut to `size` bytes with a terminating zero.
-//
-//export daxo_room_state
-func daxo_room_state(h C.int, text *C.char, size C.int) C.int {
-	r := find(h)
-	if r == nil {
-		return 2
-	}
-	ready, failure := r.state()
-	if failure != "" {
-		copyText(text, size, failure)
-		return 2
-	}
-	if ready {
-		return 1
-	}
-	return 0
-}
-
-// daxo_room_send sends n bytes to the player `to` over the game's channel: 1 when
-// it went, 0 when there is no open channel to them.
-//
-//export daxo_room_send
-func daxo_room_send(h C.int, to *C.char, data unsafe.Pointer, n C.int) C.int {
-	r := find(h)
-	if r == nil || n < 0 {
-		return 0
-	}
-	if r.send(C.GoString(to), C.GoBytes(data, n)) {
-		return 1
-	}
-	return 0
 }
 
 // daxo_room_close says goodbye to the server and closes every connection.
@@ -127,15 +108,6 @@ func daxo_room_close(h C.int) {
 	if r != nil {
 		r.close()
 	}
-}
-
-func copyText(to *C.char, size C.int, text string) {
-	if to == nil || size <= 0 {
-		return
-	}
-	out := unsafe.Slice((*byte)(unsafe.Pointer(to)), int(size))
-	n := copy(out[:len(out)-1], text)
-	out[n] = 0
 }
 
 func main() {}

@@ -5,10 +5,13 @@
 package main
 
 import (
+	"bufio"
 	"crypto/rand"
+	"encoding/binary"
 	"encoding/hex"
 	"encoding/json"
 	"fmt"
+	"io"
 	"net/url"
 	"os"
 	"strings"
@@ -52,14 +55,17 @@ type room struct {
 	ws       *websocket.Conn
 	conns    map[string]*connection         // by connection id
 	channels map[string]*webrtc.DataChannel // the game's, open, by the other player's id
-	// Hands each arrival to the game as it comes. Called with mu held, so that nothing
-	// arrives once close has returned.
+	// Hand each arrival, and each change of ready or failure, to the game as it comes.
+	// Called with mu held, so that nothing reaches the game once close has returned.
 	deliver func(from string, bytes []byte)
+	report  func(ready bool, failure string)
 	opened  bool // the server has given this side its id once
 	ready   bool
 	failure string
 	closed  bool
 	writeMu sync.Mutex
+	// Closed once the game's outbox is read to its end.
+	outboxRead chan struct{}
 }
 
 // DAXO_ROOM_LOG=1 tells on standard error what the room does, for a bug report.
@@ -78,9 +84,10 @@ func randomText(bytes int) string {
 }
 
 func newRoom(host bool, id, target, signal string, servers []iceServer, relay bool,
-	deliver func(from string, bytes []byte)) *room {
-	r := &room{host: host, id: id, target: target, token: randomText(8), deliver: deliver,
-		conns: map[string]*connection{}, channels: map[string]*webrtc.DataChannel{}}
+	deliver func(from string, bytes []byte), report func(ready bool, failure string)) *room {
+	r := &room{host: host, id: id, target: target, token: randomText(8), deliver: deliver, report: report,
+		conns: map[string]*connection{}, channels: map[string]*webrtc.DataChannel{},
+		outboxRead: make(chan struct{})}
 	if r.id == "" {
 		r.id = randomText(12)
 	}
@@ -119,16 +126,26 @@ func (r *room) serverName() string {
 
 func (r *room) fail(text string) {
 	r.mu.Lock()
+	defer r.mu.Unlock()
 	if r.failure == "" {
 		r.failure = text
+		r.changed()
 	}
-	r.mu.Unlock()
 }
 
-func (r *room) state() (bool, string) {
-	r.mu.Lock()
-	defer r.mu.Unlock()
-	return r.ready, r.failure
+// The caller holds mu.
+func (r *room) becomeReady() {
+	if !r.ready {
+		r.ready = true
+		r.changed()
+	}
+}
+
+// The caller holds mu.
+func (r *room) changed() {
+	if !r.closed {
+		r.report(r.ready, r.failure)
+	}
 }
 
 func (r *room) start() {
@@ -325,7 +342,7 @@ func (r *room) onOpen() {
 	first := !r.opened
 	r.opened = true
 	if r.host {
-		r.ready = true
+		r.becomeReady()
 	}
 	r.mu.Unlock()
 	if first && !r.host {
@@ -386,7 +403,7 @@ func (r *room) newConnection(peer, id string) (*connection, error) {
 		logf("the game's channel to %s is open, from %s", peer, route)
 		r.mu.Lock()
 		r.channels[peer] = game
-		r.ready = true
+		r.becomeReady()
 		r.mu.Unlock()
 	})
 	game.OnClose(func() {
@@ -521,6 +538,33 @@ func (r *room) onCandidate(m candidate) {
 	}
 }
 
+// Sends what the game writes into its outbox until the game closes it. Each datagram
+// comes as: the length of the rest (two bytes, little-endian), the length of the
+// player's id (one byte), the id, the datagram. A pipe that the runtime's poller
+// watches costs the game one write a datagram; a call into the runtime from the
+// game's thread cost it a thread switch and a handful of system calls.
+func (r *room) readOutbox(f *os.File) {
+	defer close(r.outboxRead)
+	defer f.Close()
+	in := bufio.NewReaderSize(f, 1<<16)
+	var head [2]byte
+	body := make([]byte, 1<<16)
+	for {
+		if _, err := io.ReadFull(in, head[:]); err != nil {
+			return
+		}
+		n := int(binary.LittleEndian.Uint16(head[:]))
+		if _, err := io.ReadFull(in, body[:n]); err != nil {
+			return
+		}
+		if n == 0 || 1+int(body[0]) > n {
+			continue
+		}
+		to := 1 + int(body[0])
+		r.send(string(body[1:to]), body[to:n])
+	}
+}
+
 func (r *room) send(to string, bytes []byte) bool {
 	r.mu.Lock()
 	channel := r.channels[to]
@@ -529,7 +573,12 @@ func (r *room) send(to string, bytes []byte) bool {
 }
 
 func (r *room) close() {
-	// The last datagrams (a goodbye) leave before their connection closes under them.
+	// The last datagrams (a goodbye) leave before their connection closes under them:
+	// the game has closed its outbox, and what it wrote last is read first.
+	select {
+	case <-r.outboxRead:
+	case <-time.After(250 * time.Millisecond):
+	}
 	r.mu.Lock()
 	var open []*webrtc.DataChannel
 	for _, channel := range r.channels {

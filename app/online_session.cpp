@@ -113,13 +113,19 @@ void OnlineSession::ShowStatus(uint32_t now) {
   if (set_status_) set_status_(text);
 }
 
-uint32_t OnlineSession::LookEvery() const {
-  // In a match datagrams must be read soon after they come; before it, a player
-  // waiting for a friend should cost the computer next to nothing. A wait that an
-  // arrival ends looks only to send what is due.
+void OnlineSession::Wait(uint32_t due_in_ms) {
+  const auto within = [due_in_ms](uint32_t most) { return due_in_ms ? std::min(due_in_ms, most) : most; };
+  // Before the match, a player waiting for a friend should cost the computer next to
+  // nothing.
   const net::Online* online = driver_.online();
-  if (!online || !online->playing()) return 20;
-  return plan_.arrivals_wake ? net::Online::kKeepAliveEvery : 4;
+  if (!online || !online->playing()) return sys_.WaitMessage(within(20));
+  // In a match datagrams must be read soon after they come. A wait that an arrival
+  // ends looks only to send what is due; one that cannot watch for arrivals looks
+  // every few milliseconds, which costs a waking each time.
+  if (plan_.arrivals_wake) return sys_.WaitMessage(within(net::Online::kKeepAliveEvery));
+  const intptr_t arrivals = plan_.link->ArrivalHandle();
+  if (arrivals != -1 && sys_.WaitMessageOr(within(net::Online::kKeepAliveEvery), arrivals)) return;
+  sys_.WaitMessage(within(4));
 }
 
 void OnlineSession::WritePass(int pass) {
@@ -199,7 +205,7 @@ bool OnlineSession::Pace(Game& g) {
       case net::OnlineDriver::Next::Kind::kOver: return Over(g, now);
       case net::OnlineDriver::Next::Kind::kHold:
         ShowStatus(now);
-        sys_.WaitMessage(next.due_in_ms ? std::min(next.due_in_ms, LookEvery()) : LookEvery());
+        Wait(next.due_in_ms);
         break;
     }
   }

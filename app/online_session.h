@@ -51,7 +51,8 @@ class OnlineSession : public Session, private Pacer {
   bool Pace(Game& g) override;
   // The match is over: false when the game goes on alone; otherwise the program ends.
   bool Over(Game& g, uint32_t now);
-  uint32_t LookEvery() const;
+  // Until the next pass is due, something arrives, or it is time to look.
+  void Wait(uint32_t due_in_ms);
   void Confirmed(int pass);
   void WritePass(int pass);
   void Tell(const std::string& line);

@@ -31,6 +31,10 @@ class DatagramLink {
   // Why the link can never carry a match (the page to join does not exist); empty
   // while it can.
   virtual std::string Failure() const { return {}; }
+  // A descriptor that has something to read while a datagram waits, for the game's
+  // wait between frames to watch; -1 when the link has none, and the game then looks
+  // for datagrams every few milliseconds.
+  virtual intptr_t ArrivalHandle() const { return -1; }
 
   static constexpr std::size_t kMaxDatagram = 1200;
 };

@@ -79,6 +79,13 @@ class Platform {
   virtual void ProcessMessages(WindowEvents& events) = 0;
   // Sleeps until an event may be waiting or `timeout_ms` has passed.
   virtual void WaitMessage(uint32_t timeout_ms) = 0;
+  // As WaitMessage, and ends also when `handle` (a DatagramLink's ArrivalHandle) has
+  // something to read. False at once, without waiting, where the wait cannot watch it.
+  virtual bool WaitMessageOr(uint32_t timeout_ms, intptr_t handle) {
+    (void)timeout_ms;
+    (void)handle;
+    return false;
+  }
 
   // Process.
   [[noreturn]] virtual void EndProcess(int status) = 0;

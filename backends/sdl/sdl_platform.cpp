@@ -183,7 +183,15 @@ void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
   if (out.switch_display) SwitchDisplay();
 }
 
-void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
+void SdlPlatform::WaitMessage(uint32_t timeout_ms) { Wait(timeout_ms, -1); }
+
+bool SdlPlatform::WaitMessageOr(uint32_t timeout_ms, intptr_t handle) {
+  if (display_fd_ < 0 || handle < 0) return false;
+  Wait(timeout_ms, static_cast<int>(handle));
+  return true;
+}
+
+void SdlPlatform::Wait(uint32_t timeout_ms, int also) {
   // At most a tenth of a second at a time, so a close signal that does not cut the
   // sleep short is still seen at once.
   if (g_close_signal || !video_) return;
@@ -201,8 +209,9 @@ void SdlPlatform::WaitMessage(uint32_t timeout_ms) {
   if (!looked_) SDL_PumpEvents();
   looked_ = false;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-  pollfd connection{display_fd_, POLLIN, 0};
-  quiet_ = poll(&connection, 1, timeout) == 0;
+  pollfd watched[2] = {{display_fd_, POLLIN, 0}, {also, POLLIN, 0}};
+  const int woken = poll(watched, also < 0 ? 1 : 2, timeout);
+  quiet_ = woken == 0 || (woken > 0 && watched[0].revents == 0);  // an arrival alone leaves the display quiet
 }
 
 std::string SdlPlatform::ProgramFolder() {

@@ -34,6 +34,8 @@ class SdlPlatform : public Platform {
   void UnloadWindow() override;
   void ProcessMessages(WindowEvents& events) override;
   void WaitMessage(uint32_t timeout_ms) override;
+  // On X only: SDL's own wait cannot watch a descriptor of ours.
+  bool WaitMessageOr(uint32_t timeout_ms, intptr_t handle) override;
   [[noreturn]] void EndProcess(int status) override { throw ProcessExit{status}; }
   // Asked before the display is opened, so a second copy never touches it.
   bool AnotherInstanceRunning() override { return lock_.HeldElsewhere(); }
@@ -79,6 +81,7 @@ class SdlPlatform : public Platform {
   bool PresentInMemory();
   void SwitchDisplay();
   int WindowSize() const;  // the whole factor of a new window
+  void Wait(uint32_t timeout_ms, int also);
 
   InstanceLock lock_;
   FixedSeedRandom random_;

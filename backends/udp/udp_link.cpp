@@ -290,6 +290,14 @@ std::unique_ptr<UdpLink> UdpLink::Open(uint16_t port, std::string& error) {
 
 UdpLink::~UdpLink() { CloseSocket(static_cast<Socket>(handle_)); }
 
+intptr_t UdpLink::ArrivalHandle() const {
+#ifdef _WIN32
+  return -1;
+#else
+  return static_cast<intptr_t>(handle_);
+#endif
+}
+
 bool UdpLink::Send(const PeerAddress& to, std::span<const uint8_t> bytes) {
   sockaddr_storage address;
   const socklen_t length = AddressOf(to.key, ipv6_, address);

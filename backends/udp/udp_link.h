@@ -27,6 +27,8 @@ class UdpLink : public DatagramLink {
   // False also for an IPv6 peer on a link that has only IPv4.
   bool Send(const PeerAddress& to, std::span<const uint8_t> bytes) override;
   bool Receive(std::vector<uint8_t>& bytes, PeerAddress& from) override;
+  // The socket itself; none on Windows, whose window wait cannot watch a socket as is.
+  intptr_t ArrivalHandle() const override;
 
  private:
   UdpLink(std::uintptr_t handle, bool ipv6, uint16_t port) : handle_(handle), ipv6_(ipv6), port_(port) {}

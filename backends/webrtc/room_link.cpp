@@ -58,10 +58,8 @@ RoomLink::RoomLink(const RoomRequest& request) {
 
 void RoomLink::Arrived(void* context, const char* from, const void* bytes, int size) {
   auto* link = static_cast<RoomLink*>(context);
-  const auto* data = static_cast<const uint8_t*>(bytes);
   const size_t kept = std::min(static_cast<size_t>(size > 0 ? size : 0), kMaxDatagram);
-  std::lock_guard lock(link->mutex_);
-  if (link->inbox_.size() < kInboxLimit) link->inbox_.emplace_back(from, std::vector<uint8_t>(data, data + kept));
+  link->arrivals_.Put(from, {static_cast<const uint8_t*>(bytes), kept});
 }
 
 void RoomLink::Changed(void* context, int state, const char* text) {
@@ -109,14 +107,8 @@ bool RoomLink::Send(const PeerAddress& to, std::span<const uint8_t> bytes) {
 }
 
 bool RoomLink::Receive(std::vector<uint8_t>& bytes, PeerAddress& from) {
-  std::lock_guard lock(mutex_);
-  if (inbox_.empty()) {
-    bytes.clear();
-    return false;
-  }
-  from.key = from.text = std::move(inbox_.front().first);
-  bytes = std::move(inbox_.front().second);
-  inbox_.pop_front();
+  if (!arrivals_.Take(bytes, from.key)) return false;
+  from.text = from.key;
   return true;
 }
 

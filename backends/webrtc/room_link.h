@@ -3,13 +3,11 @@
 // signaling server: the link a page speaks, so a desktop plays a page as it plays
 // another desktop, and neither needs a forwarded port.
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "backends/webrtc/arrivals.h"
 #include "platform/datagram.h"
 #include "platform/room.h"
 
@@ -28,6 +26,7 @@ class RoomLink : public DatagramLink {
   // The host's room is open on the server; the joiner's channel to the host is.
   bool Ready() const override;
   std::string Failure() const override;
+  intptr_t ArrivalHandle() const override { return arrivals_.handle(); }
 
  private:
   // Called by the room's own threads for each datagram that arrives, and when the
@@ -36,11 +35,8 @@ class RoomLink : public DatagramLink {
   static void Changed(void* context, int state, const char* text);
   void CloseOutbox();
 
-  // Datagrams that arrived and wait for the game; a game held up keeps only so many,
-  // as a socket's buffer would.
-  static constexpr size_t kInboxLimit = 512;
-  mutable std::mutex mutex_;
-  std::deque<std::pair<std::string, std::vector<uint8_t>>> inbox_;
+  Arrivals arrivals_{512};
+  mutable std::mutex mutex_;  // for the state
   bool ready_ = false;
   std::string failure_;
   // The game's end of what it sends through: a socket, or on Windows a pipe.

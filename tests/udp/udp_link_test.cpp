@@ -5,6 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 #include "backends/udp/udp_link.h"
 
 namespace daxo {
@@ -116,6 +120,29 @@ TEST(UdpLink, NothingWaitingReturnsFalseAtOnceEvenAfterSendingToAClosedPort) {
 
   // An address this link never made goes nowhere.
   EXPECT_FALSE(link->Send(PeerAddress{"short", "?"}, hello));
+}
+
+// The game's wait between frames watches the socket: it must have something to
+// read exactly while a datagram waits.
+TEST(UdpLink, TheArrivalHandleIsReadableWhileADatagramWaits) {
+  auto link = OpenAny(), sender = OpenAny();
+  ASSERT_TRUE(link && sender);
+#ifdef _WIN32
+  EXPECT_EQ(link->ArrivalHandle(), -1);
+#else
+  ASSERT_NE(link->ArrivalHandle(), -1);
+  const auto readable = [&](int ms) {
+    pollfd p{static_cast<int>(link->ArrivalHandle()), POLLIN, 0};
+    return poll(&p, 1, ms) == 1;
+  };
+  EXPECT_FALSE(readable(0));
+  ASSERT_TRUE(sender->Send(Address("127.0.0.1:" + std::to_string(link->port())), std::vector<uint8_t>{1}));
+  EXPECT_TRUE(readable(10000));
+  std::vector<uint8_t> bytes;
+  PeerAddress from;
+  ASSERT_TRUE(link->Receive(bytes, from));
+  EXPECT_FALSE(readable(0));
+#endif
 }
 
 TEST(UdpLink, APortInUseIsRefusedWithItsNumber) {

@@ -540,9 +540,9 @@ func (r *room) onCandidate(m candidate) {
 
 // Sends what the game writes into its outbox until the game closes it. Each datagram
 // comes as: the length of the rest (two bytes, little-endian), the length of the
-// player's id (one byte), the id, the datagram. A pipe that the runtime's poller
-// watches costs the game one write a datagram; a call into the runtime from the
-// game's thread cost it a thread switch and a handful of system calls.
+// player's id (one byte), the id, the datagram. A socket that the runtime's poller
+// watches (on Windows, a pipe) costs the game one write a datagram; a call into the
+// runtime from the game's thread cost it a thread switch and a handful of system calls.
 func (r *room) readOutbox(f *os.File) {
 	defer close(r.outboxRead)
 	defer f.Close()

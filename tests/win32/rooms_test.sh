@@ -151,16 +151,10 @@ for side in linux windows; do
   grep -q '"MODE":"GAME".*"KEY":\[\[[a-z,]*\],\[[a-z,]*true' "$side.jsonl" || fail "no key of player 1 in the $side side's match"
   grep -q '"MODE":"GAME".*"KEY":\[\[[a-z,]*\],\[[a-z,]*\],\[[a-z,]*true' "$side.jsonl" || fail "no key of player 2 in the $side side's match"
 done
-# Every pass both have written (confirmed by both), but a last line that may be half written.
-sed 's/,"wav":.*}$/}/' linux.jsonl >linux-states.jsonl
-sed 's/,"wav":.*}$/}/' windows.jsonl >windows-states.jsonl
-linux_lines=$(wc -l <linux-states.jsonl)
-windows_lines=$(wc -l <windows-states.jsonl)
-both=$(((linux_lines < windows_lines ? linux_lines : windows_lines) - 1))
-cmp -s <(head -n "$both" linux-states.jsonl) <(head -n "$both" windows-states.jsonl) ||
-  fail "the two sides' traces differ: $(diff <(head -n "$both" linux-states.jsonl) <(head -n "$both" windows-states.jsonl) | head -n 4)"
+# Every pass both have written (confirmed by both).
+same_traces linux.jsonl windows.jsonl || fail "the two sides' traces differ: $difference"
 # Both fighters were hit in those passes: the match was played.
-head -n "$both" linux-states.jsonl | grep '"MODE":"GAME"' >match.jsonl || true
+head -n "$both" linux.jsonl.states | grep '"MODE":"GAME"' >match.jsonl || true
 grep -vq '"HP1":640,' match.jsonl || fail "player 1 was never hit"
 grep -vq '"HP2":640,' match.jsonl || fail "player 2 was never hit"
 game_passes=$(wc -l <match.jsonl)

@@ -382,14 +382,7 @@ fired_on_joiner() { grep -q '"KEY":\[\[[a-z,]*\],\[[a-z,]*true' join.jsonl; }
 wait_for 10 fired_on_joiner || online_fail "the host's keys never reached the joiner's game"
 enough_passes() { [ "$(wc -l <host.jsonl)" -ge 400 ] && [ "$(wc -l <join.jsonl)" -ge 400 ]; }
 wait_for 30 enough_passes || online_fail "too few passes: $(wc -l <host.jsonl) on the host, $(wc -l <join.jsonl) on the joiner"
-# Every pass both have written, but a last line that may be half written.
-sed 's/,"wav":.*}$/}/' host.jsonl >host-states.jsonl
-sed 's/,"wav":.*}$/}/' join.jsonl >join-states.jsonl
-host_lines=$(wc -l <host-states.jsonl)
-join_lines=$(wc -l <join-states.jsonl)
-both=$(((host_lines < join_lines ? host_lines : join_lines) - 1))
-cmp -s <(head -n "$both" host-states.jsonl) <(head -n "$both" join-states.jsonl) ||
-  online_fail "the two sides' traces differ: $(diff <(head -n "$both" host-states.jsonl) <(head -n "$both" join-states.jsonl) | head -n 4)"
+same_traces host.jsonl join.jsonl || online_fail "the two sides' traces differ: $difference"
 echo "smoke: the host's keys started a match and fired; both sides agree on $both passes"
 
 # The host leaves on Escape; the joiner says so and plays on until a close request.

@@ -158,7 +158,12 @@ void ComputerPlayer::AfterPass(const GameState& now, std::vector<WindowEvent>& e
   if (now.MODE == Mode::kGame) {
     // What the screen showed a reaction time ago, or, early in a match, the start,
     // which it knows without looking.
-    if (!start_) start_ = pass_;
+    if (!start_) {
+      // Every match starts alike, however long the title was on screen: its finger
+      // rested, ready to fire on the first pass.
+      start_ = pass_;
+      firing_ = 0, resting_ = judgement_.rest;
+    }
     const int seen_pass = std::max(pass_ - judgement_.reaction, *start_);
     const GameState& seen = seen_[seen_pass % n];
     if (seen_pass > *start_) Watch(seen);

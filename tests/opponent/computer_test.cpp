@@ -175,32 +175,37 @@ TEST(ComputerTest, AnswersNoSoonerThanItsReaction) {
 }
 
 // Matches from the title, the computer on the sides `options` names and player 1
-// idle where it does not: every key event it sent, with the pass, and adaptive's
-// skill for player 2 after each pass.
+// idle where it does not, each started by Space on the `look`th pass of the title (the
+// pass that draws it is the first): every key event it sent, with the pass counted
+// from the match's set-up, and adaptive's skill for player 2 after each pass.
 struct Sitting {
   std::vector<std::pair<int, WindowEvent>> keys;
   std::vector<std::pair<Mode, double>> skills;  // the mode and the skill, pass by pass
   std::vector<int> winners;
 };
-Sitting Play(const ComputerOptions& options, int matches) {
+Sitting Play(const ComputerOptions& options, int matches, int look = 1) {
   testing::TestGame game;
   Computer computer(options);
   Sitting out;
-  int pass = 0;
+  int pass = 0, set_up = 0, on_title = 0;
   std::vector<WindowEvent> events;
-  game.g.AfterEachPass([&](Mode) {
+  game.g.AfterEachPass([&](Mode branch) {
     const GameState& s = game.s();
     ++pass;
+    if (branch == Mode::kGameIn) set_up = pass;
+    on_title = branch == Mode::kTitleIn ? 1 : on_title + 1;
     events.clear();
     computer.AfterPass(s, events);
-    for (const WindowEvent& e : events) out.keys.emplace_back(pass, e);
+    for (const WindowEvent& e : events) out.keys.emplace_back(pass - set_up, e);
     out.skills.emplace_back(s.MODE, computer.Skill(2).value_or(-9));
     if (s.MODE == Mode::kDemo && s.CNT == 0) out.winners.push_back(s.WINNER);
     std::vector<VirtualEvent> queued(events.begin(), events.end());
     if (s.MODE == Mode::kTitle) {
       if (static_cast<int>(out.winners.size()) == matches) throw ProcessExit{0};
-      queued.push_back({WindowEvent::Kind::kKeyDown, kSpace});
-      queued.push_back({WindowEvent::Kind::kKeyUp, kSpace});
+      if (on_title >= look) {
+        queued.push_back({WindowEvent::Kind::kKeyDown, kSpace});
+        queued.push_back({WindowEvent::Kind::kKeyUp, kSpace});
+      }
     }
     game.sys.QueueEvents(queued);
   });
@@ -238,6 +243,23 @@ TEST(ComputerTest, TheSameSeedPlaysTheSameMatch) {
     ComputerOptions other = options;
     other.seed = 78;
     EXPECT_NE(a.keys, Play(other, 2).keys);
+  }
+}
+
+// However long the title was on screen, a match starts alike: the same seed plays
+// the same matches, key for key, at every level, and adaptive carries the same skill
+// from one to the next.
+TEST(ComputerTest, AMatchDoesNotDependOnHowLongTheTitleShowed) {
+  for (Level level : kLevels) {
+    SCOPED_TRACE(std::string(NameOf(level)));
+    const ComputerOptions options{{Level::kNormal, level}, 21};
+    const Sitting first = Play(options, 2, 1);
+    ASSERT_EQ(2u, first.winners.size());
+    for (int look : {60, 300}) {
+      const Sitting later = Play(options, 2, look);
+      EXPECT_EQ(first.keys, later.keys) << "Space on title pass " << look;
+      EXPECT_EQ(first.winners, later.winners) << "Space on title pass " << look;
+    }
   }
 }
 

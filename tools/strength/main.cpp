@@ -1,7 +1,8 @@
 // Plays many headless matches of the computer's levels against a reactive player with
 // a person's reaction time, against the tricks a newcomer finds, and against each
 // other, each pairing on both sides with a new seed per match, and prints who won and
-// how long the matches lasted.
+// how long the matches lasted. Every match starts as a person starts one: after a
+// second or so on the title.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -48,6 +49,9 @@ Side TrickSide(Trick trick) { return {Side::Kind::kTrick, Level::kNormal, 15, tr
 
 constexpr int kMatchPasses = 20000;  // a match still running after this many passes counts as unfinished
 constexpr int16_t kSpace = 32;
+// A person looks at the title a while before pressing a key: half a second to a
+// second and a half.
+constexpr int kFewestLooks = 30, kMostLooks = 90;
 
 struct Result {
   int winner = 0;  // 1 or 2, 3 for a draw, 0 for unfinished
@@ -55,7 +59,8 @@ struct Result {
 };
 
 // `matches` matches in a row from the title, as one sitting: the computer carries what
-// it learns from one to the next.
+// it learns from one to the next. Each starts as a person starts it, after a look at
+// the title of a length drawn from the seed.
 std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed, int matches) {
   daxo::VirtualPlatform sys(daxo::VirtualPlatform::Options{});
   daxo::app::RunInputs inputs;
@@ -71,15 +76,20 @@ std::vector<Result> PlaySitting(const Side& one, const Side& two, uint64_t seed,
   daxo::Game g(layer, daxo::Pictures::BuiltIn());
   daxo::opponent::Keys held[2];
   std::vector<Result> results;
-  int in_match = 0;
-  g.AfterEachPass([&](daxo::Mode) {
+  daxo::opponent::Chance looks(seed * 104729 + 3);
+  int in_match = 0, on_title = 0, look = 0;
+  g.AfterEachPass([&](daxo::Mode branch) {
     const daxo::GameState& s = g.state;
     std::vector<daxo::VirtualEvent> events;
+    if (branch == daxo::Mode::kTitleIn) on_title = 0, look = kFewestLooks + looks.Below(kMostLooks - kFewestLooks + 1);
     if (s.MODE == daxo::Mode::kTitle) {
       if (static_cast<int>(results.size()) == matches) throw daxo::ProcessExit{0};
       in_match = 0;
-      events.push_back({daxo::WindowEvent::Kind::kKeyDown, kSpace});
-      events.push_back({daxo::WindowEvent::Kind::kKeyUp, kSpace});
+      // Pressed until it takes: a key in the title's first wait is not heard.
+      if (++on_title >= look) {
+        events.push_back({daxo::WindowEvent::Kind::kKeyDown, kSpace});
+        events.push_back({daxo::WindowEvent::Kind::kKeyUp, kSpace});
+      }
     } else if (s.MODE == daxo::Mode::kDemo && s.CNT == 0) {
       results.push_back({s.WINNER, in_match});
     } else if (s.MODE == daxo::Mode::kGame && ++in_match > kMatchPasses) {

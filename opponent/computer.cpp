@@ -14,9 +14,9 @@ namespace {
 // Reaction in passes (a pass is about 16 ms), aim noise, misjudging, dodging, reading
 // and patience. Easy, normal and hard answer no sooner than a person can (12 passes,
 // 200 ms, at the fastest); expert, in 4 passes (67 ms), faster than anyone.
-constexpr Judgement kEasy{18, 0.50, 0.50, 0.50, 0.4, 300, 2, 9};
-constexpr Judgement kNormal{17, 0.30, 0.30, 1.00, 1.0, 300, 3, 8};
-constexpr Judgement kHard{12, 0.20, 0.20, 1.00, 1.0, 300, 4, 6};
+constexpr Judgement kEasy{18, 0.60, 0.60, 0.50, 0.4, 300, 2, 9};
+constexpr Judgement kNormal{17, 0.40, 0.40, 1.00, 1.0, 300, 3, 8};
+constexpr Judgement kHard{12, 0.20, 0.20, 1.00, 1.0, 300, 6, 5};
 constexpr Judgement kExpert{4, 0.02, 0.02, 1.00, 1.0, 600, 99, 0};
 
 // How fast the reading of the opponent's launches and jumps follows what it does lately.

@@ -11,7 +11,6 @@ namespace daxo::app {
 Program DesktopProgram(Console console, Network network) {
   Program program;
   program.console = std::move(console);
-  program.parse = [](std::span<const std::string_view> args) { return ParseCommandLine(args); };
   // The settings file, read once a run however many parts ask for it.
   auto settings = std::make_shared<std::optional<Settings>>();
   auto loaded = [settings]() -> Settings& {
@@ -21,6 +20,13 @@ Program DesktopProgram(Console console, Network network) {
     }
     return **settings;
   };
+  auto keys = [loaded] { return loaded().keys.value_or(KeyBindings::Usual()); };
+  program.parse = [keys](std::span<const std::string_view> args) {
+    Command command = ParseCommandLine(args);
+    if (command.help) command.out = Usage(ProgramOptions(), keys());  // the keys as they are laid out
+    return command;
+  };
+  program.keys = keys;
   program.open = [network = std::move(network), loaded](const Options& options, std::string& error) {
     // The page's site, once given, is remembered for every room after.
     Settings& remembered = loaded();
@@ -34,7 +40,7 @@ Program DesktopProgram(Console console, Network network) {
   };
   program.display = [loaded](const Options& options) {
     return DisplayChoice{options.window.value_or(loaded().window), [path = SettingsPath()](bool windowed) {
-                           SaveSettings(path, Settings{windowed, ""});
+                           SaveSettings(path, Settings{windowed, "", std::nullopt});
                          }};
   };
   return program;

@@ -133,7 +133,10 @@ constexpr std::array kProgramOptions{
                  c.options.online.delay_given = true;
                }},
     OptionSpec{"--help", "", "print this help and end",
-               [](Command& c, std::string_view) { End(c, 0, Usage(ProgramOptions()), ""); }},
+               [](Command& c, std::string_view) {
+                 End(c, 0, Usage(ProgramOptions()), "");
+                 c.help = true;
+               }},
     OptionSpec{"--version", "", "print the version and end",
                [](Command& c, std::string_view) { End(c, 0, "daxo " DAXO_VERSION "\n", ""); }},
 };
@@ -176,26 +179,32 @@ std::string HelpLine(std::string left, std::string_view right) {
   return (left += right) += '\n';
 }
 
-// Both players' keys, from the game's own table, so the help cannot name others.
-std::string KeysHelp() {
+// Both players' keys as the player laid them out, so the help cannot name others.
+std::string KeysHelp(const KeyBindings& bindings) {
   const struct {
     const char* action;
-    FighterKey FighterKeys::*key;
+    Action key;
     const char* pad;
   } rows[] = {
-      {"jump", &FighterKeys::jump, "D-pad up, left stick pushed up, either shoulder button"},
-      {"straight missile", &FighterKeys::straight, "X (west) or B (east)"},
-      {"curving up", &FighterKeys::up, "Y (north)"},
-      {"curving down", &FighterKeys::down, "A (south)"},
+      {"jump", Action::kJump, "D-pad up, left stick pushed up, either shoulder button"},
+      {"straight missile", Action::kStraight, "X (west) or B (east)"},
+      {"curving up", Action::kUp, "Y (north)"},
+      {"curving down", Action::kDown, "A (south)"},
   };
   std::string text = "\nKeys:\n" + HelpLine("", "player 1  player 2  game controller (each player its own)");
   for (const auto& row : rows) {
     std::string keys;
-    for (int p = 1; p <= 2; ++p) (keys += static_cast<char>((kFighterKeys[p].*row.key).code)) += "         ";
+    for (int p = 1; p <= 2; ++p) {
+      const int16_t key = bindings.Key({p, row.key});
+      std::string name = key ? KeyName(key) : "none";
+      name.resize(std::max<size_t>(name.size() + 1, 10), ' ');
+      keys += name;
+    }
     text += HelpLine(std::string("  ") + row.action, keys + row.pad);
   }
   return text +
          "On the title any key or controller button starts a match. Escape quits, at any moment.\n"
+         "The keys can be moved in the settings file: p1-jump=W, p2-down=Space, ...\n"
          "Alt+Enter switches between full screen and a window.\n"
          "The first controller plays player 1, the second player 2.\n";
 }
@@ -210,7 +219,7 @@ std::string LevelsHelp() {
 
 }  // namespace
 
-std::string Usage(std::span<const OptionSpec> table) {
+std::string Usage(std::span<const OptionSpec> table, const KeyBindings& keys) {
   std::string text =
       "usage: daxo [OPTION]...\nTwo fighters, one keyboard. Escape quits. Alone? daxo --cpu 2 puts the computer on the "
       "right.\n\n";
@@ -220,7 +229,7 @@ std::string Usage(std::span<const OptionSpec> table) {
     if (!o.value.empty()) (left += ' ') += o.value;
     text += HelpLine(left, o.help);
   }
-  return text + KeysHelp() + LevelsHelp();
+  return text + KeysHelp(keys) + LevelsHelp();
 }
 
 Command ParseCommandLine(std::span<const std::string_view> args, std::span<const OptionSpec> table) {

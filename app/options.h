@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "opponent/computer.h"
 
 namespace daxo::app {
@@ -50,6 +51,7 @@ struct Command {
   std::optional<int> exit_status;
   std::string out;
   std::string err;
+  bool help = false;  // `out` is the usage, which a program may write again with its keys
 };
 
 // One option of a table, which `apply` records in the `Target` that its parser fills.
@@ -77,8 +79,8 @@ using OptionSpec = OptionRow<Command>;
 // The options `daxo` takes.
 std::span<const OptionSpec> ProgramOptions();
 
-// The usage text for a table.
-std::string Usage(std::span<const OptionSpec> table);
+// The usage text for a table, with the fighters' keys as `keys` has them.
+std::string Usage(std::span<const OptionSpec> table, const KeyBindings& keys = KeyBindings::Usual());
 
 // Reads the arguments after the program's name, left to right. A mistake ends the
 // command with status 2 and one line on standard error.

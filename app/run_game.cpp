@@ -55,6 +55,7 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
     // Full screen or a window: as the player last chose with Alt+Enter, unless the
     // command line says otherwise for this run.
     ProgramPlatform made = program.make_platform(program.display ? program.display(command.options) : DisplayChoice{});
+    if (program.keys) made.platform->SetKeyMap(program.keys().Map());
     std::unique_ptr<RunLayer> layer = files->Layer(*made.platform, made);
     Game game(layer->GameSide(), Pictures::BuiltIn());
     // The watchers, in order: the frame report, the program's own, then the layer's.

@@ -65,6 +65,8 @@ struct Program {
   // The display for the run, as remembered unless the options say otherwise.
   std::function<DisplayChoice(const Options& options)> display;
   std::function<ProgramPlatform(const DisplayChoice& display)> make_platform;
+  // The fighters' keys as the player laid them out. May be empty: the usual ones.
+  std::function<KeyBindings()> keys;
   // After every pass: its number, the state it left, and whether the run stops there
   // (pause-at). May be empty.
   std::function<void(int pass, const GameState& state, bool paused)> after_pass;

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "record/script.h"
 
 namespace daxo::app {
 namespace {
@@ -60,10 +63,80 @@ FileRead ReadFile(const std::string& path, std::string& text) {
   return FileRead::kRead;
 }
 
+// The action a key line names: "p1-jump" and the rest.
+std::optional<Place> KeyLine(const std::string& key) {
+  for (int p = 1; p <= 2; ++p)
+    for (Action action : kActions)
+      if (key == SettingName(p, action)) return Place{p, action};
+  return std::nullopt;
+}
+
+std::string KeyText(int16_t key) { return key == 0 ? "none" : KeyName(key); }
+
+// What the file's key lines say, each action's last line: its key (0: `none`) and
+// where it is.
+struct KeyLines {
+  std::array<std::optional<int16_t>, 8> key;
+  std::array<int, 8> line{};
+  bool any = false;
+
+  static size_t Index(const Place& place) { return (place.p == 2 ? 4 : 0) + static_cast<size_t>(place.action); }
+
+  // One line; one that names no key, or one no action may have, is told and left out.
+  void Read(const Place& place, const std::string& value, int number, std::vector<std::string>& notes) {
+    any = true;
+    const std::string where = "line " + std::to_string(number) + ": " + SettingName(place.p, place.action) + ": ";
+    std::optional<int16_t> read;
+    if (value == "none") {
+      read = 0;
+    } else if (const std::optional<int16_t> code = value.empty() ? std::nullopt : ParseKey(value); !code) {
+      notes.push_back(where + "no key is called '" + value + "'; the line is left out");
+    } else if (!Assignable(*code)) {
+      notes.push_back(where + KeyName(*code) +
+                      " cannot be given to an action (Escape, Enter, F1 and Alt are the game's own); the line is "
+                      "left out");
+    } else {
+      read = code;
+    }
+    if (!read) return;
+    key[Index(place)] = read;
+    line[Index(place)] = number;
+  }
+
+  // The usual keys with the lines' on top, in the lines' order: a key given twice is
+  // the later line's, and an action that loses its key to a line is told.
+  KeyBindings Resolve(std::vector<std::string>& notes) const {
+    KeyBindings keys = KeyBindings::Usual();
+    std::vector<Place> given;
+    for (int p = 1; p <= 2; ++p) {
+      for (Action action : kActions) {
+        if (!key[Index({p, action})]) continue;
+        keys.Clear({p, action});
+        given.push_back({p, action});
+      }
+    }
+    std::sort(given.begin(), given.end(),
+              [this](const Place& a, const Place& b) { return line[Index(a)] < line[Index(b)]; });
+    for (const Place& place : given) {
+      const int16_t code = *key[Index(place)];
+      if (code == 0) continue;
+      if (const std::optional<Place> had = keys.Holder(code)) {
+        const std::string loser = SettingName(had->p, had->action);
+        notes.push_back("line " + std::to_string(line[Index(place)]) + ": " + SettingName(place.p, place.action) +
+                        ": " + KeyName(code) + " is " + loser + "'s too; " + loser + " has no key now");
+      }
+      keys.Assign(place, code);
+    }
+    return keys;
+  }
+};
+
 }  // namespace
 
-bool ParseSettings(const std::string& text, Settings& settings, std::string& error) {
+bool ParseSettings(const std::string& text, Settings& settings, std::string& error, std::vector<std::string>* notes) {
   Settings read = settings;
+  std::vector<std::string> told;
+  KeyLines key_lines;
   std::istringstream in(text);
   std::string text_line;
   for (int number = 1; std::getline(in, text_line); ++number) {
@@ -76,6 +149,7 @@ bool ParseSettings(const std::string& text, Settings& settings, std::string& err
     if (line.kind != Line::kKeyValue) continue;
     const std::string value = text_line.substr(line.value_begin, line.value_end - line.value_begin);
     if (line.key == "site") read.site = value;
+    if (const std::optional<Place> place = KeyLine(line.key)) key_lines.Read(*place, value, number, told);
     if (line.key != "display") continue;
     if (value != "window" && value != "fullscreen") {
       error = where + "display is 'window' or 'fullscreen', not '" + value + "'";
@@ -83,21 +157,28 @@ bool ParseSettings(const std::string& text, Settings& settings, std::string& err
     }
     read.window = value == "window";
   }
+  if (key_lines.any) read.keys = key_lines.Resolve(told);
   settings = read;
+  if (notes) notes->insert(notes->end(), told.begin(), told.end());
   return true;
 }
 
 std::string FormatSettings(const Settings& settings, const std::string& was) {
   const std::string display = settings.window ? "window" : "fullscreen";
-  if (was.empty()) {
-    std::string text = "# DAXO's settings; Alt+Enter in the game changes the display.\ndisplay=" + display + "\n";
-    if (!settings.site.empty()) text += "site=" + settings.site + "\n";
-    return text;
-  }
   // The keys this writes, and whether a line already holds each. An empty site is
   // none given: a line of the person's own is left as it is.
   std::vector<std::pair<std::string, std::string>> values{{"display", display}};
   if (!settings.site.empty()) values.emplace_back("site", settings.site);
+  if (settings.keys) {
+    for (int p = 1; p <= 2; ++p)
+      for (Action action : kActions)
+        values.emplace_back(SettingName(p, action), KeyText(settings.keys->Key({p, action})));
+  }
+  if (was.empty()) {
+    std::string text = "# DAXO's settings; Alt+Enter in the game changes the display.\n";
+    for (const auto& [key, value] : values) text += key + "=" + value + "\n";
+    return text;
+  }
   std::vector<bool> written(values.size());
   std::string text;
   for (size_t start = 0; start < was.size();) {
@@ -164,8 +245,11 @@ void LoadSettings(const std::string& path, Settings& settings) {
     case FileRead::kRead: break;
   }
   std::string error;
-  if (!ParseSettings(text, settings, error))
+  std::vector<std::string> notes;
+  if (!ParseSettings(text, settings, error, &notes))
     std::fprintf(stderr, "daxo: settings file %s is damaged (%s); it is ignored\n", path.c_str(), error.c_str());
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "daxo: settings file %s, %s\n", path.c_str(), note.c_str());
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings) {

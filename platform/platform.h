@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_map.h"
 #include "stage/image.h"
 
 namespace daxo {
@@ -86,6 +87,10 @@ class Platform {
     (void)handle;
     return false;
   }
+
+  // The keyboard's layout, from the next key on; a platform without a keyboard of its
+  // own (a script plays) has none to apply it to.
+  virtual void SetKeyMap(const KeyMap& map) { (void)map; }
 
   // Process.
   [[noreturn]] virtual void EndProcess(int status) = 0;

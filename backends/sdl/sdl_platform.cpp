@@ -169,8 +169,10 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
 // Alt+Enter switches between full screen and a window; neither key reaches the game.
 void SdlPlatform::DeliverKey(const SDL_Event& e, WindowEvents& events) {
   const SDL_Keysym& k = e.key.keysym;
-  const KeyOutcome out = alt_enter_.Key({e.type == SDL_KEYDOWN, VirtualKeyCode(k.sym, k.scancode), ShiftState(k.mod)},
-                                        (k.mod & KMOD_ALT) != 0, e.key.repeat != 0);
+  const bool down = e.type == SDL_KEYDOWN;
+  const int16_t key = VirtualKeyCode(k.sym, k.scancode);
+  const int16_t code = down ? keyboard_.Down(key) : keyboard_.Up(key);
+  const KeyOutcome out = alt_enter_.Key({down, code, ShiftState(k.mod)}, (k.mod & KMOD_ALT) != 0, e.key.repeat != 0);
   for (int i = 0; i < out.count; ++i) {
     const KeyEvent& key = out.keys[static_cast<size_t>(i)];
     if (key.down) {

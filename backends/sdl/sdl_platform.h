@@ -50,6 +50,7 @@ class SdlPlatform : public Platform {
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
+  void SetKeyMap(const KeyMap& map) override { keyboard_.SetMap(map); }
 
   // Play in a window rather than full screen, from the start; `remember` is told of
   // each switch the player makes with Alt+Enter.
@@ -96,6 +97,7 @@ class SdlPlatform : public Platform {
   bool windowed_ = false;
   std::function<void(bool)> remember_;
   AltEnter alt_enter_;
+  MappedKeyboard keyboard_;
   StageScaler scaler_;
   SDL_Renderer* renderer_ = nullptr;  // null: the stage is drawn into the window's memory
   SDL_Texture* stage_texture_ = nullptr;

@@ -45,8 +45,8 @@ enum MusicOp { kLoad = 0, kUnload, kPlay, kPlaying, kStop, kRewind };
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   const int16_t code = WebVirtualKey(std::string_view(e->code));
   if (code == kNoKey) return EM_FALSE;  // not the game's: the browser keeps it
-  static_cast<WebPlatform*>(user)->QueueKey(type == EMSCRIPTEN_EVENT_KEYDOWN, code,
-                                            ShiftState(e->shiftKey, e->ctrlKey, e->altKey));
+  static_cast<WebPlatform*>(user)->KeyboardKey(type == EMSCRIPTEN_EVENT_KEYDOWN, code,
+                                               ShiftState(e->shiftKey, e->ctrlKey, e->altKey));
   return EM_FALSE;  // the page decides which keys the browser must not act on
 }
 
@@ -115,6 +115,7 @@ void WebPlatform::QueueKey(bool down, int16_t code, int16_t shift) {
 }
 
 void WebPlatform::ReleaseHeldKeys() {
+  keyboard_.Reset();
   for (size_t code = 0; code < held_.size(); ++code) {
     if (held_[code]) QueueKey(false, static_cast<int16_t>(code), 0);
   }

@@ -55,12 +55,17 @@ class WebPlatform : public Platform {
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
+  void SetKeyMap(const KeyMap& map) override { keyboard_.SetMap(map); }
 
   // Tells the page of every pass of the frame loop: its number, the mode the game is
   // in, and whether the run stops there (pause-at).
   void PassDone(int pass, const std::string& mode, bool paused);
 
-  // From the page's key handlers.
+  // From the page's key handlers: a key of the keyboard, by its place, as the
+  // player's layout makes it.
+  void KeyboardKey(bool down, int16_t key, int16_t shift) {
+    QueueKey(down, down ? keyboard_.Down(key) : keyboard_.Up(key), shift);
+  }
   void QueueKey(bool down, int16_t code, int16_t shift);
   // The page lost the keyboard: its key-ups go elsewhere, so every key held is let go,
   // and what the pads hold.
@@ -75,6 +80,7 @@ class WebPlatform : public Platform {
 
   std::deque<Key> keys_;
   std::bitset<256> held_;  // by key code, as queued
+  MappedKeyboard keyboard_;
   bool release_pads_ = false;  // at the next look, after the keys queued before it
   WebPads pads_;
   Surface* pic_ = nullptr;

@@ -92,4 +92,6 @@ int32_t Win32Platform::ShowMouseCursor(bool show) { return ShowCursor(show ? TRU
 
 double Win32Platform::Rnd() { return s_->random.Next(); }
 
+void Win32Platform::SetKeyMap(const KeyMap& map) { s_->keyboard.SetMap(map); }
+
 }  // namespace daxo

@@ -53,6 +53,7 @@ class Win32Platform : public Platform {
   uint32_t SendMusicCommand(const std::string& command, std::string* answer, uint32_t answer_size) override;
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override;
+  void SetKeyMap(const KeyMap& map) override;
 
   // Full screen or an ordinary window; Alt+Enter switches between them and tells
   // `remember` each time. A window keeps the desktop's display mode: the game's mode

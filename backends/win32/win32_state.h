@@ -88,6 +88,7 @@ struct Win32Platform::State {
   win32::XInputPolling polling;
   std::unique_ptr<win32::XInputLibrary> xinput;
   AltEnter alt_enter;
+  MappedKeyboard keyboard;  // the player's layout, before anything else sees a key
   bool windowed = false;
   std::function<void(bool)> remember;
   bool have_game_mode = false;  // the mode the game last asked for, kept for full screen

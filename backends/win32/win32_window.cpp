@@ -169,6 +169,7 @@ int16_t Win32Platform::State::CurrentShift() {
 void Win32Platform::State::ReleaseHeldKeys() noexcept {
   try {
     alt_enter.Reset();
+    keyboard.Reset();
     for (const int16_t code : held.ReleaseAll()) Queue({QueuedEvent::Kind::kUp, code, CurrentShift()});
     // The pads too: nobody may be watching. Each acts again at its next change.
     Queue({QueuedEvent::Kind::kReleasePads});
@@ -187,8 +188,9 @@ LRESULT Win32Platform::State::Handle(UINT message, WPARAM wparam, LPARAM lparam)
       const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
       const bool alt_held = (lparam & (LPARAM{1} << 29)) != 0;  // the system's word, posted keys too
       const bool repeat = down && (lparam & (LPARAM{1} << 30)) != 0;
+      const int16_t key = win32::GameKeyCode(static_cast<uint32_t>(wparam));
       const KeyOutcome out =
-          alt_enter.Key({down, win32::GameKeyCode(static_cast<uint32_t>(wparam)), CurrentShift()}, alt_held, repeat);
+          alt_enter.Key({down, down ? keyboard.Down(key) : keyboard.Up(key), CurrentShift()}, alt_held, repeat);
       for (int i = 0; i < out.count; ++i) {
         const KeyEvent& e = out.keys[static_cast<size_t>(i)];
         if (e.down) {
@@ -294,6 +296,7 @@ void Win32Platform::UnloadWindow() {
   s_->events.clear();
   s_->held = win32::HeldKeys{};
   s_->alt_enter.Reset();
+  s_->keyboard.Reset();
   // Nothing is held any more; pads still plugged in are found again by the next looks.
   s_->pads = Pads{};
   s_->polling = win32::XInputPolling{};

@@ -10,8 +10,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/desktop_program.h"
+#include "app/key_bindings.h"
 #include "app/options.h"
 #include "app/run_game.h"
 
@@ -44,7 +46,7 @@ TEST(Settings, WhatALineMeans) {
     EXPECT_EQ(error, c.error) << c.text;
   }
   for (bool window : {false, true}) {
-    Settings s{window, ""}, back{!window, ""};
+    Settings s{window, "", std::nullopt}, back{!window, "", std::nullopt};
     std::string error;
     ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << error;
     EXPECT_EQ(back.window, window);
@@ -75,9 +77,9 @@ TEST(Settings, WritingKeepsTheRest) {
       {"garbage\ndisplay=window\n", false, "garbage\ndisplay=fullscreen\n", false},
   };
   for (const auto& c : cases) {
-    const std::string written = FormatSettings(Settings{c.window, ""}, c.was);
+    const std::string written = FormatSettings(Settings{c.window, "", std::nullopt}, c.was);
     EXPECT_EQ(written, c.written) << c.was;
-    Settings back{!c.window, ""};
+    Settings back{!c.window, "", std::nullopt};
     std::string error;
     EXPECT_EQ(ParseSettings(written, back, error), c.reads) << c.was;
     EXPECT_EQ(back.window, c.reads ? c.window : !c.window) << c.was;
@@ -88,17 +90,94 @@ TEST(Settings, WritingKeepsTheRest) {
 // and the display's switch (which knows no site) leaves a site line alone.
 TEST(Settings, SiteIsKeptBesideTheDisplay) {
   const std::string with_site =
-      FormatSettings(Settings{true, "https://example.org/daxo/"}, "# mine\ndisplay=fullscreen\n");
+      FormatSettings(Settings{true, "https://example.org/daxo/", std::nullopt}, "# mine\ndisplay=fullscreen\n");
   EXPECT_EQ(with_site, "# mine\ndisplay=window\nsite=https://example.org/daxo/\n");
-  EXPECT_EQ(FormatSettings(Settings{false, ""}, with_site),
+  EXPECT_EQ(FormatSettings(Settings{false, "", std::nullopt}, with_site),
             "# mine\ndisplay=fullscreen\nsite=https://example.org/daxo/\n");
-  EXPECT_EQ(FormatSettings(Settings{true, "http://127.0.0.1:8000/"}, with_site),
+  EXPECT_EQ(FormatSettings(Settings{true, "http://127.0.0.1:8000/", std::nullopt}, with_site),
             "# mine\ndisplay=window\nsite=http://127.0.0.1:8000/\n");
-  Settings read{false, ""};
+  Settings read{false, "", std::nullopt};
   std::string error;
   ASSERT_TRUE(ParseSettings(with_site, read, error)) << error;
   EXPECT_EQ(read.site, "https://example.org/daxo/");
   EXPECT_TRUE(read.window);
+}
+
+// The fighters' key lines: each is read on its own, from the usual keys, and one that
+// cannot be used is told and left out, with nothing else lost.
+TEST(Settings, KeyLines) {
+  const struct {
+    const char* text;
+    std::vector<std::pair<Place, int16_t>> keys;  // what differs from the usual keys
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"p1-jump=W\n", {{{1, Action::kJump}, 'W'}}, {}},
+      {"  p2-down = space \r\np1-up=w\n", {{{2, Action::kDown}, 32}, {{1, Action::kUp}, 'W'}}, {}},
+      {"p1-jump=none\n", {{{1, Action::kJump}, 0}}, {}},
+      // Written whole, two keys swapped: nothing to tell.
+      {"p1-jump=S\np1-straight=Q\np1-up=A\np1-down=Z\np2-jump=O\np2-straight=J\np2-up=K\np2-down=M\n",
+       {{{1, Action::kJump}, 'S'}, {{1, Action::kStraight}, 'Q'}},
+       {}},
+      {"p1-jump=S\n",
+       {{{1, Action::kJump}, 'S'}, {{1, Action::kStraight}, 0}},
+       {"line 1: p1-jump: S is p1-straight's too; p1-straight has no key now"}},
+      {"p1-jump=W\np2-jump=W\n",
+       {{{2, Action::kJump}, 'W'}, {{1, Action::kJump}, 0}},
+       {"line 2: p2-jump: W is p1-jump's too; p1-jump has no key now"}},
+      {"p1-jump=Esc\np1-up=F1\np2-up=Enter\np2-down=alt\ndisplay=window\n",
+       {},
+       {"line 1: p1-jump: Esc cannot be given to an action (Escape, Enter, F1 and Alt are the game's own); the line "
+        "is left out",
+        "line 2: p1-up: F1 cannot be given to an action (Escape, Enter, F1 and Alt are the game's own); the line is "
+        "left out",
+        "line 3: p2-up: Enter cannot be given to an action (Escape, Enter, F1 and Alt are the game's own); the line "
+        "is left out",
+        "line 4: p2-down: Alt cannot be given to an action (Escape, Enter, F1 and Alt are the game's own); the line "
+        "is left out"}},
+      {"p1-jump=W\np1-jump=\xc3\xa9t\xc3\xa9\np2-up=\np1-down=\x01\n",
+       {{{1, Action::kJump}, 'W'}},
+       {"line 2: p1-jump: no key is called '\xc3\xa9t\xc3\xa9'; the line is left out",
+        "line 3: p2-up: no key is called ''; the line is left out",
+        "line 4: p1-down: no key is called '\x01'; the line is left out"}},
+      {"P1-JUMP=W\np3-jump=W\n", {}, {}},  // not the game's: another version's, passed over
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    std::string error;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(ParseSettings(c.text, s, error, &notes)) << c.text << ": " << error;
+    KeyBindings expected = KeyBindings::Usual();
+    for (const auto& [place, key] : c.keys) {
+      expected.Clear(place);
+      if (key) expected.Assign(place, key);
+    }
+    EXPECT_EQ(expected, s.keys.value_or(KeyBindings::Usual())) << c.text;
+    EXPECT_EQ(c.notes, notes) << c.text;
+    // A key line left out loses nothing else.
+    EXPECT_EQ(std::string(c.text).find("display=window") != std::string::npos, s.window) << c.text;
+  }
+}
+
+// Keys written into a file keep the rest of it, and read back as written.
+TEST(Settings, KeysWrittenReadBack) {
+  KeyBindings keys = KeyBindings::Usual();
+  keys.Assign({1, Action::kJump}, 'W');
+  keys.Assign({2, Action::kUp}, 'O');  // player 2's jump is left with none
+  const std::string written =
+      FormatSettings(Settings{true, "", keys}, "# mine\ncolour=blue\np1-jump=Q\np1-jump = X  \ndisplay=fullscreen\n");
+  EXPECT_EQ(written,
+            "# mine\ncolour=blue\np1-jump=W\np1-jump = W  \ndisplay=window\np1-straight=S\np1-up=A\np1-down=Z\n"
+            "p2-jump=none\np2-straight=J\np2-up=O\np2-down=M\n");
+  Settings back;
+  std::string error;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(ParseSettings(written, back, error, &notes)) << error;
+  EXPECT_EQ(keys, back.keys);
+  EXPECT_TRUE(notes.empty()) << notes.front();
+  // The display's switch knows no keys: the key lines stay as they are.
+  std::string switched = written;
+  switched.replace(switched.find("display=window"), 14, "display=fullscreen");
+  EXPECT_EQ(FormatSettings(Settings{false, "", std::nullopt}, written), switched);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -137,10 +216,10 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
 
   // Written into folders that do not exist yet, and read back.
   const fs::path path = dir_ / "config" / "daxo" / "settings.ini";
-  ASSERT_TRUE(SaveSettings(path.string(), Settings{false, ""}));
+  ASSERT_TRUE(SaveSettings(path.string(), Settings{false, "", std::nullopt}));
   EXPECT_EQ(Load(path, s), "");
   EXPECT_FALSE(s.window);
-  ASSERT_TRUE(SaveSettings(path.string(), Settings{true, ""}));
+  ASSERT_TRUE(SaveSettings(path.string(), Settings{true, "", std::nullopt}));
   s.window = false;
   LoadSettings(path.string(), s);
   EXPECT_TRUE(s.window);
@@ -148,7 +227,7 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
 
   // A settings path that is there but cannot be read is not replaced.
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveSettings((dir_ / "folder.ini").string(), Settings{true, ""}));
+  EXPECT_FALSE(SaveSettings((dir_ / "folder.ini").string(), Settings{true, "", std::nullopt}));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("folder.ini could not be read; the display choice"),
             std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
@@ -156,7 +235,7 @@ TEST_F(SettingsFile, MissingDamagedUnreadableWrittenAndReadBack) {
   // A folder that cannot be made: told, and nothing else happens.
   std::ofstream(dir_ / "file") << "x";
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveSettings((dir_ / "file" / "daxo" / "settings.ini").string(), Settings{true, ""}));
+  EXPECT_FALSE(SaveSettings((dir_ / "file" / "daxo" / "settings.ini").string(), Settings{true, "", std::nullopt}));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
 }
 

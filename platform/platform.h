@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/key_map.h"
+#include "platform/stage_overlay.h"
 #include "stage/image.h"
 
 namespace daxo {
@@ -88,6 +89,10 @@ class Platform {
     return false;
   }
 
+  // Lays `overlay` over the stage from the next time the screen is brought up to
+  // date (null: none); it must outlive its use. A platform that shows no screen draws
+  // none: the game's own surface never holds it.
+  virtual void SetOverlay(StageOverlay* overlay) { (void)overlay; }
   // The keyboard's layout, from the next key on; a platform without a keyboard of its
   // own (a script plays) has none to apply it to.
   virtual void SetKeyMap(const KeyMap& map) { (void)map; }

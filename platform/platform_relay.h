@@ -20,6 +20,7 @@ class PlatformRelay : public Platform {
   void WaitMessage(uint32_t timeout_ms) override { sys_.WaitMessage(timeout_ms); }
   bool WaitMessageOr(uint32_t timeout_ms, intptr_t handle) override { return sys_.WaitMessageOr(timeout_ms, handle); }
   void SetKeyMap(const KeyMap& map) override { sys_.SetKeyMap(map); }
+  void SetOverlay(StageOverlay* overlay) override { sys_.SetOverlay(overlay); }
   [[noreturn]] void EndProcess(int status) override {
     sys_.EndProcess(status);
     throw ProcessExit{status};  // not reached: the platform ends the process

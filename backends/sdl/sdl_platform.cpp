@@ -131,6 +131,8 @@ void SdlPlatform::UnloadWindow() {
   frame_ = nullptr;
   if (whole_texture_) SDL_DestroyTexture(whole_texture_);
   if (stage_texture_) SDL_DestroyTexture(stage_texture_);
+  if (overlay_texture_) SDL_DestroyTexture(overlay_texture_);
+  overlay_texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   whole_texture_ = stage_texture_ = nullptr;
   renderer_ = nullptr;
@@ -162,7 +164,7 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
       default: pads_.Handle(e, events); break;
     }
   }
-  if (window_ && pic_ && (pic_->changed() || exposed_)) Present();
+  if (window_ && pic_ && (pic_->changed() || exposed_ || OverlayDue())) Present();
   looked_ = video_;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backends/sdl/sdl_platform.h"
+#include "stage/blend.h"
 #include "stage/scaler.h"
 #include "stage/surface.h"
 
@@ -71,12 +72,46 @@ bool SdlPlatform::PresentRendered() {
   SDL_RenderClear(renderer_);
   const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
   SDL_RenderCopy(renderer_, source, nullptr, &to);
+  if (const uint32_t* layer = OverlayFor(fit.w, fit.h)) {
+    int tw = 0, th = 0;
+    if (overlay_texture_ &&
+        (SDL_QueryTexture(overlay_texture_, nullptr, nullptr, &tw, &th) != 0 || tw != fit.w || th != fit.h)) {
+      SDL_DestroyTexture(overlay_texture_);
+      overlay_texture_ = nullptr;
+    }
+    if (!overlay_texture_) {
+      overlay_texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fit.w, fit.h);
+      if (overlay_texture_) SDL_SetTextureBlendMode(overlay_texture_, SDL_BLENDMODE_BLEND);
+      overlay_texture_fresh_ = false;
+    }
+    if (overlay_texture_ && !overlay_texture_fresh_) {
+      // The renderer blends straight alpha; the layer is painted premultiplied.
+      std::vector<uint32_t> straight(overlay_pixels_.size());
+      for (size_t i = 0; i < straight.size(); ++i) straight[i] = Unpremultiplied(layer[i]);
+      SDL_UpdateTexture(overlay_texture_, nullptr, straight.data(), fit.w * 4);
+      overlay_texture_fresh_ = true;
+    }
+    if (overlay_texture_) SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &to);
+  }
   SDL_RenderPresent(renderer_);
   return true;
 }
 
+const uint32_t* SdlPlatform::OverlayFor(int w, int h) {
+  if (!overlay_ || !overlay_->Shown() || w <= 0 || h <= 0) return nullptr;
+  if (overlay_->Changed() || w != overlay_w_ || h != overlay_h_ || overlay_pixels_.empty()) {
+    overlay_pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    overlay_w_ = w, overlay_h_ = h;
+    overlay_->Paint(overlay_pixels_.data(), w, h, w);
+    overlay_texture_fresh_ = false;
+  }
+  return overlay_pixels_.data();
+}
+
 void SdlPlatform::Present() {
   if (!(renderer_ ? PresentRendered() : PresentInMemory())) return;
+  overlay_on_screen_ = overlay_ && overlay_->Shown();
   exposed_ = false;
   pic_->mark_shown();
   if (!first_present_) first_present_ = std::chrono::steady_clock::now();
@@ -93,13 +128,29 @@ bool SdlPlatform::PresentInMemory() {
     SDL_FillRect(target, nullptr,
                  SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF, kWindowFill & 0xFF));
   }
-  if (fit.w == Surface::kWidth && fit.h == Surface::kHeight) {
-    SDL_BlitSurface(frame_, nullptr, target, &stage);
-  } else if (target->format->format == SDL_PIXELFORMAT_RGB888) {
-    // The window's memory has the stage's own layout: enlarge straight into it.
+  const uint32_t* layer = OverlayFor(fit.w, fit.h);
+  if (target->format->format == SDL_PIXELFORMAT_RGB888 &&
+      (layer || !(fit.w == Surface::kWidth && fit.h == Surface::kHeight))) {
+    // The window's memory has the stage's own layout: enlarge straight into it, and
+    // lay the overlay on there.
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    scaler_.Scale(pic_->image().pixels.data(), static_cast<uint32_t*>(target->pixels), target->pitch / 4, fit);
+    auto* pixels = static_cast<uint32_t*>(target->pixels);
+    const int pitch = target->pitch / 4;
+    scaler_.Scale(pic_->image().pixels.data(), pixels, pitch, fit);
+    if (layer) BlendOver(layer, fit.w, fit.w, fit.h, pixels + static_cast<long>(fit.y) * pitch + fit.x, pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else if (layer) {
+    // Another layout: the stage and its overlay are put together aside, then blitted.
+    composed_.resize(static_cast<size_t>(fit.w) * static_cast<size_t>(fit.h));
+    scaler_.Scale(pic_->image().pixels.data(), composed_.data(), fit.w, {0, 0, fit.w, fit.h});
+    BlendOver(layer, fit.w, fit.w, fit.h, composed_.data(), fit.w);
+    if (SDL_Surface* whole =
+            SDL_CreateRGBSurfaceWithFormatFrom(composed_.data(), fit.w, fit.h, 32, fit.w * 4, SDL_PIXELFORMAT_RGB888)) {
+      SDL_BlitSurface(whole, nullptr, target, &stage);
+      SDL_FreeSurface(whole);
+    }
+  } else if (fit.w == Surface::kWidth && fit.h == Surface::kHeight) {
+    SDL_BlitSurface(frame_, nullptr, target, &stage);
   } else {
     SDL_BlitScaled(frame_, nullptr, target, &stage);
   }

@@ -32,8 +32,9 @@ constexpr float kLetterRamp = 0.8f;
 constexpr double kDarken = 0.12;
 
 // DrawOutlined's rim, in stage pixels, and how far it drops below and to the right, as
-// a shadow would: thin enough to leave small letters open, and growing with the text.
-// Its edge is softer than a letter's, so that the eye takes it for shade.
+// a shadow would: thin enough to leave small letters open, and growing with the text,
+// as far as the field around the letters reaches. Its edge is softer than a letter's,
+// so that the eye takes it for shade.
 constexpr double kRimMin = 0.6, kRimPerSize = 0.05;
 constexpr double kDropMin = 0.6, kDropPerSize = 0.03;
 constexpr float kRimRamp = 1.5f;  // output pixels
@@ -128,39 +129,39 @@ float Font::Baseline(float size) const {
 }
 
 void Font::Draw(Overlay& overlay, std::string_view text, float x, float y, float size, Colour colour) const {
-  DrawLetters(overlay, text, x, y, size, colour, 0.0f, kLetterRamp);
+  DrawLetters(overlay, text, x, y, size, colour, kDarken, kLetterRamp);
 }
 
 void Font::DrawOutlined(Overlay& overlay, std::string_view text, float x, float y, float size, Colour colour,
                         Colour outline) const {
-  if (!(size > 0) || !std::isfinite(size)) return;
-  const double sheet_per_stage =
-      field_height_ * static_cast<double>(ascent_ - descent_ + line_gap_) / (ascent_ - descent_) / size;
-  const double output_per_sheet = std::max(kMinOutputPerSheetPixel, overlay.scale() / sheet_per_stage);
-  // The rim, in sheet pixels, stops short of where the field around each letter runs out.
-  const double room = static_cast<double>(edge_) / per_pixel_ - 0.5 * kRimRamp / output_per_sheet;
-  const double rim = std::min(std::max(kRimMin, kRimPerSize * size) * sheet_per_stage, room);
   const auto drop = static_cast<float>(std::max(kDropMin, kDropPerSize * size));
   // All the rims first, then all the letters: no rim covers the letter before it.
-  if (rim > 0) DrawLetters(overlay, text, x + drop, y + drop, size, outline, static_cast<float>(rim), kRimRamp);
-  DrawLetters(overlay, text, x, y, size, colour, 0.0f, kLetterRamp);
+  DrawLetters(overlay, text, x + drop, y + drop, size, outline, std::max(kRimMin, kRimPerSize * size), kRimRamp);
+  DrawLetters(overlay, text, x, y, size, colour, kDarken, kLetterRamp);
 }
 
-void Font::DrawLetters(Overlay& overlay, std::string_view text, float x, float y, float size, Colour colour, float grow,
-                       float ramp) const {
+void Font::DrawLetters(Overlay& overlay, std::string_view text, float x, float y, float size, Colour colour,
+                       double grow, float ramp) const {
   if (!(size > 0) || !std::isfinite(size) || !std::isfinite(x) || !std::isfinite(y) || !(colour.opacity > 0)) return;
   const double scale = overlay.scale();
   const double unit = size / static_cast<double>(ascent_ - descent_ + line_gap_);  // stage pixels a font unit
   const double m = scale * unit * (ascent_ - descent_) / field_height_;  // output pixels a sheet pixel
-  const double inverse_m = 1.0 / m;
   // On a whole output row, so that flat bottoms and the baseline's serifs stay sharp.
   const double baseline = std::round((y + double{Baseline(size)}) * scale);
   // Coverage is 0.5 + the distance to the edge in output pixels over `ramp`: with a ramp
-  // one pixel wide, what a pixel-sized box filter gives across a straight edge.
-  const float slope = static_cast<float>(std::max(m, kMinOutputPerSheetPixel) / per_pixel_ / ramp);
-  const float offset = static_cast<float>(0.5 + kDarken * scale / ramp) + (grow * per_pixel_ - edge_) * slope;
-  const float alpha = std::min(1.0f, colour.opacity) * 255.0f;
-  const int width = overlay.width(), height = overlay.height();
+  // one pixel wide, what a pixel-sized box filter gives across a straight edge. Its
+  // clear end stays inside the field around each letter, which would otherwise show as
+  // a faint box.
+  const double ramp_values = per_pixel_ * ramp / std::max(m, kMinOutputPerSheetPixel);  // field values
+  const double grow_values =
+      std::min(grow / unit / (ascent_ - descent_) * field_height_ * per_pixel_, edge_ - ramp_values / 2);
+  Ramp r;
+  r.clear = std::max<int64_t>(0, std::llround((edge_ - std::max(0.0, grow_values) - ramp_values / 2) * 65536));
+  r.span = std::max<int64_t>(1, std::llround(ramp_values * 65536));
+  r.alpha = static_cast<uint32_t>(std::lround(std::min(1.0f, colour.opacity) * 255.0f));
+  r.rgb = colour.rgb & 0xFFFFFF;
+  if (r.alpha == 0) return;
+  for (uint32_t a = 0; a < r.shades.size(); ++a) r.shades[a] = Premultiply(r.rgb, a);
 
   int64_t pen = 0;  // font units from x
   int previous = -1;
@@ -170,35 +171,71 @@ void Font::DrawLetters(Overlay& overlay, std::string_view text, float x, float y
     const Glyph& g = glyphs_[index];
     const double left = (x + static_cast<double>(pen) * unit) * scale + g.left * m;
     pen += g.advance;
-    if (g.w == 0) return;
-    const double top = baseline + g.top * m;
-    const double x0 = std::max(0.0, std::floor(left)),
-                 x1 = std::min(static_cast<double>(width), std::ceil(left + g.w * m));
-    const double y0 = std::max(0.0, std::floor(top)),
-                 y1 = std::min(static_cast<double>(height), std::ceil(top + g.h * m));
-    if (!(x0 < x1 && y0 < y1)) return;
-    const uint8_t* box = field_.data() + static_cast<size_t>(g.y) * sheet_width_ + g.x;
-    for (int py = static_cast<int>(y0); py < static_cast<int>(y1); ++py) {
+    if (g.w > 0) DrawGlyph(overlay, g, left, baseline + g.top * m, m, r);
+  });
+}
+
+void Font::DrawGlyph(Overlay& overlay, const Glyph& g, double left, double top, double m, const Ramp& ramp) const {
+  const double x0 = std::max(0.0, std::floor(left)),
+               x1 = std::min(static_cast<double>(overlay.width()), std::ceil(left + g.w * m));
+  const double y0 = std::max(0.0, std::floor(top)),
+               y1 = std::min(static_cast<double>(overlay.height()), std::ceil(top + g.h * m));
+  if (!(x0 < x1 && y0 < y1)) return;
+  const double inverse_m = 1.0 / m;
+  const uint8_t* box = field_.data() + static_cast<size_t>(g.y) * sheet_width_ + g.x;
+  // In locals: the compiler cannot tell that the overlay's pixels are not the ramp's.
+  const int32_t clear = static_cast<int32_t>(ramp.clear), span = static_cast<int32_t>(ramp.span);
+  const uint32_t below_ramp = static_cast<uint32_t>(clear) >> 8;  // as a row's blend of texels
+  const uint64_t alpha_step = (uint64_t{ramp.alpha} << 32) / static_cast<uint64_t>(span);  // alpha a value, x 2^32
+  const uint32_t solid = 0xFF000000 | ramp.rgb;
+  const bool opaque = ramp.alpha == 255;
+  // Where each output column samples the sheet, worked out once for all the rows; in
+  // runs of columns, so that a letter larger than the overlay needs no more room.
+  constexpr int kRun = 256;
+  uint16_t texel[kRun];
+  uint32_t weight[kRun];  // of the next texel, out of 256
+  uint32_t blend[kMaxGlyphWidth + 1];  // a row of the box, between two rows of the sheet, x 256
+  for (int run = static_cast<int>(x0); run < static_cast<int>(x1); run += kRun) {
+    const int columns = std::min(kRun, static_cast<int>(x1) - run);
+    for (int i = 0; i < columns; ++i) {
       // Between the centres of the sheet's pixels, kept inside the letter's box.
+      const double u = std::clamp((run + i + 0.5 - left) * inverse_m - 0.5, 0.0, g.w - 1.0);
+      texel[i] = static_cast<uint16_t>(u);
+      weight[i] = static_cast<uint32_t>((u - texel[i]) * 256 + 0.5);
+    }
+    const int first = texel[0], last = texel[columns - 1];
+    blend[last + 1] = 0;  // read, with no weight, beside the box's last texel
+    for (int py = static_cast<int>(y0); py < static_cast<int>(y1); ++py) {
       const double v = std::clamp((py + 0.5 - top) * inverse_m - 0.5, 0.0, g.h - 1.0);
       const int v0 = static_cast<int>(v), v1 = std::min(v0 + 1, g.h - 1);
-      const float fv = static_cast<float>(v - v0);
+      const auto fv = static_cast<uint32_t>((v - v0) * 256 + 0.5);
       const uint8_t* above = box + static_cast<size_t>(v0) * sheet_width_;
       const uint8_t* below = box + static_cast<size_t>(v1) * sheet_width_;
-      uint32_t* out = overlay.row(py);
-      for (int px = static_cast<int>(x0); px < static_cast<int>(x1); ++px) {
-        const double u = std::clamp((px + 0.5 - left) * inverse_m - 0.5, 0.0, g.w - 1.0);
-        const int u0 = static_cast<int>(u), u1 = std::min(u0 + 1, g.w - 1);
-        const float fu = static_cast<float>(u - u0);
-        const float upper = above[u0] + (above[u1] - above[u0]) * fu;
-        const float lower = below[u0] + (below[u1] - below[u0]) * fu;
-        const float coverage = std::min(1.0f, (upper + (lower - upper) * fv) * slope + offset);
-        if (coverage <= 0.0f) continue;
-        const auto a = static_cast<uint32_t>(coverage * alpha + 0.5f);
-        if (a) out[px] = Over(Premultiply(colour.rgb, a), out[px]);
+      // Only between the first and the last texel that could give some coverage: a
+      // sample between two below the ramp stays below it.
+      int lit_first = INT32_MAX, lit_last = -1;
+      for (int t = first; t <= std::min(last + 1, g.w - 1); ++t) {
+        blend[t] = above[t] * (256 - fv) + below[t] * fv;
+        if (blend[t] > below_ramp) lit_first = std::min(lit_first, t), lit_last = t;
+      }
+      if (lit_last < 0) continue;  // the empty field around the letter
+      int begin = 0, end = columns;
+      while (begin < end && texel[begin] + 1 < lit_first) ++begin;
+      while (end > begin && texel[end - 1] > lit_last) --end;
+      uint32_t* out = overlay.row(py) + run;
+      for (int i = begin; i < end; ++i) {
+        const uint32_t a = blend[texel[i]], b = blend[texel[i] + 1];
+        const int32_t value = static_cast<int32_t>(a * (256 - weight[i]) + b * weight[i]) - clear;
+        if (value <= 0) continue;
+        if (value >= span && opaque) {
+          out[i] = solid;
+        } else {
+          const uint32_t src = ramp.shades[(std::min(value, span) * alpha_step) >> 32];
+          out[i] = out[i] ? Over(src, out[i]) : src;  // most of a menu's overlay is clear
+        }
       }
     }
-  });
+  }
 }
 
 }  // namespace daxo::menu

@@ -46,10 +46,23 @@ class Font {
     int left = 0, top = 0;  // the box's offset from the pen on the baseline, in sheet pixels
   };
 
-  // Draws the letters with their edges moved `grow` sheet pixels outwards and softened
-  // over `ramp` output pixels.
-  void DrawLetters(Overlay& overlay, std::string_view text, float x, float y, float size, Colour colour, float grow,
+  // How sampled field values (x 65536) become a colour's coverage: none up to `clear`,
+  // whole from `clear` + `span`.
+  struct Ramp {
+    int64_t clear = 0, span = 1;
+    uint32_t alpha = 255;  // the colour's opacity, 0 to 255
+    uint32_t rgb = 0;
+    std::array<uint32_t, 256> shades{};  // the colour premultiplied at every alpha
+  };
+  static constexpr int kMaxGlyphWidth = 256;  // the sheet's width, which no box passes
+
+  // Draws the letters with their edges moved `grow` stage pixels outwards (no further
+  // than the field around them reaches) and softened over `ramp` output pixels.
+  void DrawLetters(Overlay& overlay, std::string_view text, float x, float y, float size, Colour colour, double grow,
                    float ramp) const;
+  // One letter, the top left of its box at (left, top) in output pixels, `m` output
+  // pixels a sheet pixel.
+  void DrawGlyph(Overlay& overlay, const Glyph& g, double left, double top, double m, const Ramp& ramp) const;
   int Kerning(int first, int second) const { return kerning_[static_cast<size_t>(first) * kCount + second]; }
 
   int ascent_ = 0, descent_ = 0, line_gap_ = 0;  // font units

@@ -96,7 +96,8 @@ Font::Font(const uint8_t* sheet_png, size_t sheet_size, std::string_view metrics
     } else if (words[0] == "glyph" && n.size() == 8) {
       if (n[0] < kFirst || n[0] > kLast) throw std::runtime_error("glyph metrics: character out of range");
       const Glyph g{n[1], n[2], n[3], n[4], n[5], n[6], n[7]};
-      if (g.x < 0 || g.y < 0 || g.w < 0 || g.h < 0 || g.x + g.w > sheet_width_ || g.y + g.h > sheet_height_)
+      if (g.x < 0 || g.y < 0 || g.w < 0 || g.h < 0 || g.x + g.w > sheet_width_ || g.y + g.h > sheet_height_ ||
+          g.w > kMaxGlyphWidth)
         throw std::runtime_error("glyph metrics: a box off the sheet");
       glyphs_[n[0] - kFirst] = g;
       seen[n[0] - kFirst] = true;

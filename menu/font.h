@@ -54,7 +54,7 @@ class Font {
     uint32_t rgb = 0;
     std::array<uint32_t, 256> shades{};  // the colour premultiplied at every alpha
   };
-  static constexpr int kMaxGlyphWidth = 256;  // the sheet's width, which no box passes
+  static constexpr int kMaxGlyphWidth = 256;  // the sheet's width: wider boxes are refused
 
   // Draws the letters with their edges moved `grow` stage pixels outwards (no further
   // than the field around them reaches) and softened over `ramp` output pixels.

@@ -1,11 +1,14 @@
 # Writes a C++ source that holds files as byte arrays, like tools/embed, for builds
 # whose own programs cannot run on the building machine (a cross build).
-#   cmake -DOUTPUT=pictures_data.cpp -DFILES="NAME=FILE|NAME=FILE" -P embed.cmake
-# gives daxo::embedded::Find("NAME") over the named files.
+#   cmake -DOUTPUT=pictures_data.cpp -DFILES="NAME=FILE|NAME=FILE" [-DNAMESPACE=NS] -P embed.cmake
+# gives NS::Find("NAME") over the named files; NS is daxo::embedded unless named.
 if(NOT OUTPUT OR NOT FILES)
   message(FATAL_ERROR "embed.cmake: OUTPUT and FILES are required")
 endif()
-set(out "// Generated at build time; do not edit.\n#include <cstddef>\n#include <cstdint>\n#include <string_view>\n\nnamespace daxo::embedded {\nnamespace {\n")
+if(NOT NAMESPACE)
+  set(NAMESPACE daxo::embedded)
+endif()
+set(out "// Generated at build time; do not edit.\n#include <cstddef>\n#include <cstdint>\n#include <string_view>\n\nnamespace ${NAMESPACE} {\nnamespace {\n")
 set(table "")
 set(index 0)
 string(REPLACE "|" ";" entries "${FILES}")
@@ -33,5 +36,5 @@ foreach(entry IN LISTS entries)
   string(APPEND table "  if (name == \"${name}\") { *size = ${size}; return k${index}; }\n")
   math(EXPR index "${index} + 1")
 endforeach()
-string(APPEND out "}  // namespace\n\nconst uint8_t* Find(std::string_view name, size_t* size) {\n${table}  *size = 0;\n  return nullptr;\n}\n\n}  // namespace daxo::embedded\n")
+string(APPEND out "}  // namespace\n\nconst uint8_t* Find(std::string_view name, size_t* size) {\n${table}  *size = 0;\n  return nullptr;\n}\n\n}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUTPUT}" "${out}")

@@ -1,5 +1,6 @@
 #include "stage/png.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -38,7 +39,7 @@ uint32_t ReadBe32(const uint8_t* p) {
 // kinds (palettes, grey, 16-bit, interlaced) than the game writes, would take a chunk
 // ahead of the header that changes how it reads the rest, and copies from a null
 // buffer on an empty first data chunk; it also sizes its buffers from the header
-// alone. Returns the channels.
+// alone. Returns the channels in the file.
 int CheckLayout(const uint8_t* data, size_t size) {
   if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw std::runtime_error("not a PNG file");
   if (size < 8 + 12 + 13 || ReadBe32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
@@ -46,10 +47,10 @@ int CheckLayout(const uint8_t* data, size_t size) {
   const uint8_t* header = data + 16;
   const uint32_t width = ReadBe32(header), height = ReadBe32(header + 4);
   const uint8_t depth = header[8], color_type = header[9], interlace = header[12];
-  if (depth != 8 || (color_type != 2 && color_type != 6) || interlace != 0)
-    throw std::runtime_error("PNG: only 8-bit RGB or RGBA, not interlaced");
+  if (depth != 8 || (color_type != 0 && color_type != 2 && color_type != 6) || interlace != 0)
+    throw std::runtime_error("PNG: only 8-bit RGB, RGBA or grey, not interlaced");
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) throw std::runtime_error("PNG: bad size");
-  const int channels = color_type == 6 ? 4 : 3;
+  const int channels = color_type == 6 ? 4 : color_type == 2 ? 3 : 1;
 
   uint64_t compressed = 0;
   for (size_t pos = 8;;) {
@@ -76,10 +77,18 @@ void AppendBytes(void* context, void* data, int size) {
   out->insert(out->end(), bytes, bytes + size);
 }
 
+// What the reader would refuse is not written; it also keeps the library's int sizes small.
+void CheckSize(int width, int height, size_t values) {
+  if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxSide) || height > static_cast<int>(kMaxSide) ||
+      values != static_cast<size_t>(width) * static_cast<size_t>(height))
+    throw std::runtime_error("PNG: bad size");
+}
+
 }  // namespace
 
 Image DecodePng(const uint8_t* data, size_t size) {
-  const int channels = CheckLayout(data, size);
+  // Grey is widened to RGB by the library.
+  const int channels = std::max(CheckLayout(data, size), 3);
   // The library takes an int length; no picture of the game comes near.
   if (size > static_cast<size_t>(INT32_MAX)) throw std::runtime_error("PNG: file too large");
   int width = 0, height = 0, in_file = 0;
@@ -99,11 +108,7 @@ Image DecodePng(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> EncodePng(const Image& image, bool with_alpha) {
-  // What the reader would refuse is not written; it also keeps the library's int sizes small.
-  if (image.width <= 0 || image.height <= 0 || image.width > static_cast<int>(kMaxSide) ||
-      image.height > static_cast<int>(kMaxSide) ||
-      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-    throw std::runtime_error("PNG: bad size");
+  CheckSize(image.width, image.height, image.pixels.size());
   const int channels = with_alpha ? 4 : 3;
   std::vector<uint8_t> raw(image.pixels.size() * channels);
   uint8_t* p = raw.data();
@@ -117,6 +122,14 @@ std::vector<uint8_t> EncodePng(const Image& image, bool with_alpha) {
   std::vector<uint8_t> out;
   if (!stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, channels, raw.data(),
                               image.width * channels))
+    throw std::runtime_error("PNG: encoding failed");
+  return out;
+}
+
+std::vector<uint8_t> EncodeGreyPng(int width, int height, const std::vector<uint8_t>& values) {
+  CheckSize(width, height, values.size());
+  std::vector<uint8_t> out;
+  if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 1, values.data(), width))
     throw std::runtime_error("PNG: encoding failed");
   return out;
 }

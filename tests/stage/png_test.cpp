@@ -40,6 +40,19 @@ TEST(Png, WhatIsWrittenReadsBackTheSame) {
   }
 }
 
+TEST(Png, GreyReadsBackAsEqualRedGreenAndBlue) {
+  std::vector<uint8_t> values(37 * 5);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i * 97);
+  const std::vector<uint8_t> grey = EncodeGreyPng(37, 5, values);
+  const Image read = DecodePng(grey.data(), grey.size());
+  ASSERT_EQ(read.width, 37);
+  ASSERT_EQ(read.height, 5);
+  for (size_t i = 0; i < values.size(); ++i) ASSERT_EQ(read.pixels[i], Rgb(values[i], values[i], values[i])) << i;
+  EXPECT_LT(grey.size(), EncodePng(read, false).size());
+  EXPECT_THROW(EncodeGreyPng(37, 6, values), std::runtime_error);
+  EXPECT_THROW(EncodeGreyPng(0, 0, {}), std::runtime_error);
+}
+
 TEST(Png, TheSameImageAlwaysGivesTheSameBytes) {
   const Image image = Busy(50, 30);
   EXPECT_EQ(EncodePng(image, true), EncodePng(image, true));
@@ -54,7 +67,7 @@ TEST(Png, NoEmptyOversizedOrMisshapenImageIsWritten) {
   EXPECT_THROW(EncodePng(short_of_pixels, true), std::runtime_error);
 }
 
-TEST(Png, OnlyEightBitRgbOrRgbaNotInterlacedIsRead) {
+TEST(Png, OnlyEightBitRgbRgbaOrGreyNotInterlacedIsRead) {
   // Black RGBA: its data is long enough, and all zeros, to read as most other kinds,
   // so only the header check can refuse them.
   const std::vector<uint8_t> good = EncodePng(Image(8, 8), true);
@@ -69,7 +82,8 @@ TEST(Png, OnlyEightBitRgbOrRgbaNotInterlacedIsRead) {
   };
   const std::vector<uint8_t> as_rgb = with(8, 2, 0);
   EXPECT_EQ(DecodePng(as_rgb.data(), as_rgb.size()), Image(8, 8));
-  ExpectRefused(with(8, 0, 0), "grey");
+  const std::vector<uint8_t> as_grey = with(8, 0, 0);
+  EXPECT_EQ(DecodePng(as_grey.data(), as_grey.size()), Image(8, 8));
   ExpectRefused(with(8, 4, 0), "grey with alpha");
   ExpectRefused(with(4, 0, 0), "4-bit grey");
   ExpectRefused(with(16, 0, 0), "16-bit grey");

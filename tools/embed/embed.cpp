@@ -1,6 +1,7 @@
 // Build-time tool: writes a C++ source that holds files as byte arrays.
-//   embed OUTPUT.cpp NAME=FILE...
-// gives daxo::embedded::Find("NAME") over the named files.
+//   embed OUTPUT.cpp [--namespace=NS] NAME=FILE...
+// gives NS::Find("NAME") over the named files; NS is daxo::embedded unless named, and
+// each library that builds files in names its own, so that one program can hold both.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,14 +10,19 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: embed OUTPUT.cpp NAME=FILE...\n");
+    std::fprintf(stderr, "usage: embed OUTPUT.cpp [--namespace=NS] NAME=FILE...\n");
     return 2;
   }
+  const std::string kNamespaceOption = "--namespace=";
+  std::string space = "daxo::embedded";
+  int first = 2;
+  if (argc > 2 && std::string(argv[2]).starts_with(kNamespaceOption)) space = argv[first++] + kNamespaceOption.size();
   std::string out =
       "// Generated at build time; do not edit.\n#include <cstddef>\n#include <cstdint>\n"
-      "#include <string_view>\n\nnamespace daxo::embedded {\nnamespace {\n";
+      "#include <string_view>\n\nnamespace " +
+      space + " {\nnamespace {\n";
   std::string table;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     const std::string arg = argv[i];
     const size_t eq = arg.find('=');
     if (eq == std::string::npos) {
@@ -40,7 +46,7 @@ int main(int argc, char** argv) {
              std::to_string(i) + "; }\n";
   }
   out += "}  // namespace\n\nconst uint8_t* Find(std::string_view name, size_t* size) {\n" + table +
-         "  *size = 0;\n  return nullptr;\n}\n\n}  // namespace daxo::embedded\n";
+         "  *size = 0;\n  return nullptr;\n}\n\n}  // namespace " + space + "\n";
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   file << out;
   return file ? 0 : 1;

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "app/frame_stats.h"
+#include "app/stage_status.h"
 #include "core/frame_loop.h"
+#include "menu/status_layer.h"
 
 namespace daxo::app {
 namespace {
@@ -54,11 +56,21 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
   try {
     // Full screen or a window: as the player last chose with Alt+Enter, unless the
     // command line says otherwise for this run.
+    // What the window's title says, the stage says too: in full screen there is no
+    // title. Made before the platform, which shows it until its end.
+    StageStatus stage_status;
+    menu::StatusLayer status_layer;
     ProgramPlatform made = program.make_platform(program.display ? program.display(command.options) : DisplayChoice{});
     if (program.keys) made.platform->SetKeyMap(program.keys().Map());
+    made.platform->SetOverlay(&status_layer);
+    made.set_status = [&stage_status, title = std::move(made.set_status)](const std::string& words) {
+      stage_status.SetWords(words);
+      if (title) title(words);
+    };
     std::unique_ptr<RunLayer> layer = files->Layer(*made.platform, made);
     Game game(layer->GameSide(), Pictures::BuiltIn());
-    // The watchers, in order: the frame report, the program's own, then the layer's.
+    // The watchers, in order: the frame report, the program's own, the layer's, and
+    // what the stage says, from what the layer told.
     if (command.options.stats)
       game.AfterEachPass([&](Mode ran) { stats.AddPass(Clock::now(), ModeText(ran), game.state.WAITMS); });
     if (program.after_pass) {
@@ -69,6 +81,10 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
       });
     }
     layer->Attach(game);
+    game.AfterEachPass([&](Mode) {
+      stage_status.AfterPass(game.state, layer->pairing());
+      status_layer.Show(stage_status.Lines(), stage_status.Score());
+    });
     status = RunForm1(game);
     layer->Finish(status);
     if (command.options.stats) layer_figures = layer->Figures();

@@ -132,6 +132,7 @@ void RunLayer::Pass(Game& game) {
     } else {
       computer_.reset();
     }
+    if (opponent::DescribeSides(playing_) != opponent::DescribeSides(*next_computer_)) ++pairing_;
     playing_ = *next_computer_;
     winner_ = 0;  // that result was another pairing's
     next_computer_.reset();

@@ -58,6 +58,8 @@ class RunLayer : public PlatformRelay {
   void ProcessMessages(WindowEvents& events) override;
   // The computer plays these fighters from the next time the title shows.
   void SetComputer(const opponent::ComputerOptions& computer);
+  // Counts the changes of opponent so far.
+  int pairing() const { return pairing_; }
   // The computer that plays now; none when people play both fighters.
   const opponent::Computer* computer() const { return computer_ ? &*computer_ : nullptr; }
   // Told who plays whom and, from a match's end until the next match starts, who won
@@ -92,6 +94,7 @@ class RunLayer : public PlatformRelay {
   std::optional<opponent::ComputerOptions> next_computer_;
   opponent::ComputerOptions playing_;  // the sides the computer plays now
   int winner_ = 0;  // the WINNER of the match that ended last, until the next starts; 0: none
+  int pairing_ = 0;
   ComputerNews tell_news_;
   std::string told_who_, told_won_;
   std::vector<WindowEvent> computer_keys_;  // the computer's, for the next messages

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#ifdef DAXO_MENU_FONT
 #include "assets/glyphs/generate/glyph_sheet.h"
+#endif
 #include "menu/font.h"
 
 namespace daxo::menu {
@@ -25,6 +27,9 @@ std::string Slurp(const fs::path& path) {
 }
 
 TEST(Glyphs, CommittedFilesAreWhatTheGeneratorMakes) {
+#ifndef DAXO_MENU_FONT
+  GTEST_SKIP() << "the letters are made, and held to the font, on the building machine";
+#else
   std::vector<uint8_t> font;
   try {
     font = glyphs::ReadFontFile(DAXO_MENU_FONT);
@@ -38,6 +43,7 @@ TEST(Glyphs, CommittedFilesAreWhatTheGeneratorMakes) {
       << "assets/glyphs/sans.txt: run `cmake --build <dir> --target glyphs` and commit the result";
   // Small enough to build in and to fetch with the page.
   EXPECT_LT(made.sheet.size() + made.metrics.size(), 40u * 1024);
+#endif
 }
 
 TEST(Glyphs, DamagedOrIncompleteMetricsAreRefused) {

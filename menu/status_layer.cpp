@@ -1,0 +1,63 @@
+#include "menu/status_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "menu/font.h"
+
+namespace daxo::menu {
+namespace {
+
+constexpr float kStageWidth = 640;
+constexpr float kWordsSize = 22, kWordsTop = 22, kLineGap = 4;
+constexpr float kMostWidth = 600;  // a line's, with a margin at either side
+constexpr float kScoreSize = 44, kScoreTop = 196;  // just under the title's name
+constexpr uint32_t kWords = 0xFFFFFF;
+constexpr uint32_t kScore = 0xF47A5E;  // the title's own orange
+
+}  // namespace
+
+void StatusLayer::Show(const std::vector<std::string>& lines, const std::string& score) {
+  if (lines == lines_ && score == score_) return;
+  lines_ = lines;
+  score_ = score;
+  changed_ = true;
+}
+
+void StatusLayer::Paint(uint32_t* pixels, int width, int height, int stride) {
+  changed_ = false;
+  if (width <= 0 || height <= 0) return;
+  const float scale = static_cast<float>(width) / kStageWidth;
+  if (std::lround(overlay_.scale() * kStageWidth) != width) overlay_ = Overlay(scale);
+  overlay_.Clear();
+  const Font& font = Font::BuiltIn();
+  float top = kWordsTop;
+  for (const std::string& line : lines_) {
+    // A line too wide for the stage breaks at its spaces.
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      std::string_view part = rest;
+      while (font.Width(part, kWordsSize) > kMostWidth) {
+        const size_t space = part.find_last_of(' ');
+        if (space == std::string_view::npos || space == 0) break;
+        part = part.substr(0, space);
+      }
+      font.DrawOutlined(overlay_, part, (kStageWidth - font.Width(part, kWordsSize)) / 2, top, kWordsSize, {kWords});
+      top += kWordsSize + kLineGap;
+      rest.remove_prefix(part.size());
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+  }
+  if (!score_.empty())
+    font.DrawOutlined(overlay_, score_, (kStageWidth - font.Width(score_, kScoreSize)) / 2, kScoreTop, kScoreSize,
+                      {kScore});
+  const int w = std::min(width, overlay_.width()), h = std::min(height, overlay_.height());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels + static_cast<long>(y) * stride,
+                overlay_.pixels().data() + static_cast<long>(y) * overlay_.width(),
+                static_cast<size_t>(w) * sizeof(uint32_t));
+}
+
+}  // namespace daxo::menu

@@ -164,7 +164,7 @@ void SdlPlatform::ProcessMessages(WindowEvents& events) {
       default: pads_.Handle(e, events); break;
     }
   }
-  if (window_ && pic_ && (pic_->changed() || exposed_ || OverlayDue())) Present();
+  if (window_ && pic_ && (pic_->changed() || exposed_ || overlay_.Due())) Present();
   looked_ = video_;
 }
 

@@ -12,6 +12,7 @@
 
 #include "backends/common/alt_enter.h"
 #include "backends/common/music_device.h"
+#include "backends/common/overlay_cache.h"
 #include "backends/sdl/instance_lock.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_pads.h"
@@ -51,7 +52,7 @@ class SdlPlatform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
   void SetKeyMap(const KeyMap& map) override { keyboard_.SetMap(map); }
-  void SetOverlay(StageOverlay* overlay) override { overlay_ = overlay; }
+  void SetOverlay(StageOverlay* overlay) override { overlay_.Set(overlay); }
 
   // Play in a window rather than full screen, from the start; `remember` is told of
   // each switch the player makes with Alt+Enter.
@@ -81,10 +82,6 @@ class SdlPlatform : public Platform {
   // false: there was nowhere to draw it.
   bool PresentRendered();
   bool PresentInMemory();
-  // The overlay for a stage shown `w` x `h`, painted anew when it changed; null when
-  // none is shown.
-  const uint32_t* OverlayFor(int w, int h);
-  bool OverlayDue() const { return overlay_ && (overlay_->Changed() || overlay_->Shown() != overlay_on_screen_); }
   void SwitchDisplay();
   int WindowSize() const;  // the whole factor of a new window
   void Wait(uint32_t timeout_ms, int also);
@@ -107,12 +104,9 @@ class SdlPlatform : public Platform {
   SDL_Renderer* renderer_ = nullptr;  // null: the stage is drawn into the window's memory
   SDL_Texture* stage_texture_ = nullptr;
   SDL_Texture* whole_texture_ = nullptr;  // the stage enlarged by a whole factor
-  StageOverlay* overlay_ = nullptr;
-  std::vector<uint32_t> overlay_pixels_;  // as last painted, for overlay_w_ x overlay_h_
-  int overlay_w_ = 0, overlay_h_ = 0;
-  bool overlay_on_screen_ = false;
+  OverlayCache overlay_;
   SDL_Texture* overlay_texture_ = nullptr;
-  bool overlay_texture_fresh_ = false;  // the texture holds overlay_pixels_
+  bool overlay_texture_fresh_ = false;  // the texture holds the overlay's pixels
   std::vector<uint32_t> composed_;  // the stage with the overlay, where the window's memory has another layout
   int whole_factor_ = 0;
   bool looked_ = false;  // the display was just read, with nothing sent since

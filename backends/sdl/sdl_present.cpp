@@ -72,7 +72,9 @@ bool SdlPlatform::PresentRendered() {
   SDL_RenderClear(renderer_);
   const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
   SDL_RenderCopy(renderer_, source, nullptr, &to);
-  if (const uint32_t* layer = OverlayFor(fit.w, fit.h)) {
+  bool repainted = false;
+  if (const uint32_t* layer = overlay_.For(fit.w, fit.h, &repainted)) {
+    if (repainted) overlay_texture_fresh_ = false;
     int tw = 0, th = 0;
     if (overlay_texture_ &&
         (SDL_QueryTexture(overlay_texture_, nullptr, nullptr, &tw, &th) != 0 || tw != fit.w || th != fit.h)) {
@@ -87,7 +89,7 @@ bool SdlPlatform::PresentRendered() {
     }
     if (overlay_texture_ && !overlay_texture_fresh_) {
       // The renderer blends straight alpha; the layer is painted premultiplied.
-      std::vector<uint32_t> straight(overlay_pixels_.size());
+      std::vector<uint32_t> straight(overlay_.pixels().size());
       for (size_t i = 0; i < straight.size(); ++i) straight[i] = Unpremultiplied(layer[i]);
       SDL_UpdateTexture(overlay_texture_, nullptr, straight.data(), fit.w * 4);
       overlay_texture_fresh_ = true;
@@ -98,20 +100,9 @@ bool SdlPlatform::PresentRendered() {
   return true;
 }
 
-const uint32_t* SdlPlatform::OverlayFor(int w, int h) {
-  if (!overlay_ || !overlay_->Shown() || w <= 0 || h <= 0) return nullptr;
-  if (overlay_->Changed() || w != overlay_w_ || h != overlay_h_ || overlay_pixels_.empty()) {
-    overlay_pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    overlay_w_ = w, overlay_h_ = h;
-    overlay_->Paint(overlay_pixels_.data(), w, h, w);
-    overlay_texture_fresh_ = false;
-  }
-  return overlay_pixels_.data();
-}
-
 void SdlPlatform::Present() {
   if (!(renderer_ ? PresentRendered() : PresentInMemory())) return;
-  overlay_on_screen_ = overlay_ && overlay_->Shown();
+  overlay_.Presented();
   exposed_ = false;
   pic_->mark_shown();
   if (!first_present_) first_present_ = std::chrono::steady_clock::now();
@@ -128,7 +119,7 @@ bool SdlPlatform::PresentInMemory() {
     SDL_FillRect(target, nullptr,
                  SDL_MapRGB(target->format, (kWindowFill >> 16) & 0xFF, (kWindowFill >> 8) & 0xFF, kWindowFill & 0xFF));
   }
-  const uint32_t* layer = OverlayFor(fit.w, fit.h);
+  const uint32_t* layer = overlay_.For(fit.w, fit.h);
   if (target->format->format == SDL_PIXELFORMAT_RGB888 &&
       (layer || !(fit.w == Surface::kWidth && fit.h == Surface::kHeight))) {
     // The window's memory has the stage's own layout: enlarge straight into it, and

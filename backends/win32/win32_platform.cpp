@@ -94,4 +94,6 @@ double Win32Platform::Rnd() { return s_->random.Next(); }
 
 void Win32Platform::SetKeyMap(const KeyMap& map) { s_->keyboard.SetMap(map); }
 
+void Win32Platform::SetOverlay(StageOverlay* overlay) { s_->overlay.Set(overlay); }
+
 }  // namespace daxo

@@ -54,6 +54,7 @@ class Win32Platform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override;
   void SetKeyMap(const KeyMap& map) override;
+  void SetOverlay(StageOverlay* overlay) override;
 
   // Full screen or an ordinary window; Alt+Enter switches between them and tells
   // `remember` each time. A window keeps the desktop's display mode: the game's mode

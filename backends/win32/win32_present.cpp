@@ -1,6 +1,7 @@
 // The 640 x 480 stage drawn into the window, enlarged to fill it, with black bands
 // where its shape leaves room.
 #include "backends/win32/win32_state.h"
+#include "stage/blend.h"
 
 namespace daxo {
 
@@ -26,9 +27,11 @@ void Win32Platform::State::Present(HDC dc) {
     pic->mark_shown();  // minimised: nothing to see
     return;
   }
-  if (to.w != Surface::kWidth || to.h != Surface::kHeight) {
+  const uint32_t* layer = overlay.For(to.w, to.h);
+  if (layer || to.w != Surface::kWidth || to.h != Surface::kHeight) {
     scaled.resize(static_cast<size_t>(to.w) * static_cast<size_t>(to.h));
     scaler.Scale(pixels, scaled.data(), to.w, StageRect{0, 0, to.w, to.h});
+    if (layer) BlendOver(layer, to.w, to.w, to.h, scaled.data(), to.w);
     pixels = scaled.data();
   }
   info.bmiHeader.biWidth = to.w;
@@ -36,6 +39,7 @@ void Win32Platform::State::Present(HDC dc) {
   SetDIBitsToDevice(dc, to.x, to.y, static_cast<DWORD>(to.w), static_cast<DWORD>(to.h), 0, 0, 0,
                     static_cast<UINT>(to.h), pixels, &info, DIB_RGB_COLORS);
   pic->mark_shown();
+  overlay.Presented();
 }
 
 void Win32Platform::State::Paint() noexcept {

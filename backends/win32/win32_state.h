@@ -13,6 +13,7 @@
 
 #include "backends/common/alt_enter.h"
 #include "backends/common/failure_log.h"
+#include "backends/common/overlay_cache.h"
 #include "backends/common/pads.h"
 #include "backends/win32/held_keys.h"
 #include "backends/win32/win32_platform.h"
@@ -95,7 +96,8 @@ struct Win32Platform::State {
   DEVMODEA game_mode{};
   uint32_t game_mode_flags = 0;
   StageScaler scaler;
-  std::vector<uint32_t> scaled;  // the enlarged frame
+  std::vector<uint32_t> scaled;  // the enlarged frame, with the overlay on it
+  OverlayCache overlay;
   std::map<int32_t, DEVMODEA> modes;  // each enumerated mode's whole record, by mode number
   bool have_desktop = false;
   DEVMODEA desktop{};  // the mode before the first change

@@ -315,7 +315,7 @@ void Win32Platform::ProcessMessages(WindowEvents& events) {
   }
   s_->Deliver(events);  // events queued by messages the system sent straight to the window
   if (s_->window) s_->PollPads(events);
-  if (s_->window && s_->pic && s_->pic->changed() && IsWindowVisible(s_->window)) {
+  if (s_->window && s_->pic && (s_->pic->changed() || s_->overlay.Due()) && IsWindowVisible(s_->window)) {
     HDC dc = GetDC(s_->window);
     s_->Present(dc);
     ReleaseDC(s_->window, dc);

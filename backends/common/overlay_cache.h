@@ -2,6 +2,7 @@
 // The layer over the stage as a platform keeps it between frames: painted anew only
 // when it changed or the stage is shown at another size.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/stage_overlay.h"
@@ -22,19 +23,39 @@ class OverlayCache {
       pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
       w_ = w, h_ = h;
       overlay_->Paint(pixels_.data(), w, h, w);
+      FindRuns();
       if (repainted) *repainted = true;
     }
     return pixels_.data();
   }
+  // The runs of rows [first, end) with anything drawn on them, as last painted: a
+  // layer of a few lines need not be blended over the whole stage at every frame.
+  const std::vector<std::pair<int, int>>& runs() const { return runs_; }
   // The screen was brought up to date.
   void Presented() { on_screen_ = overlay_ && overlay_->Shown(); }
   const std::vector<uint32_t>& pixels() const { return pixels_; }
 
  private:
+  void FindRuns() {
+    runs_.clear();
+    for (int y = 0; y < h_; ++y) {
+      const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w_);
+      bool inked = false;
+      for (int x = 0; x < w_ && !inked; ++x) inked = row[x] != 0;
+      if (!inked) continue;
+      if (!runs_.empty() && runs_.back().second == y) {
+        runs_.back().second = y + 1;
+      } else {
+        runs_.emplace_back(y, y + 1);
+      }
+    }
+  }
+
   StageOverlay* overlay_ = nullptr;
   std::vector<uint32_t> pixels_;
   int w_ = 0, h_ = 0;
   bool on_screen_ = false;
+  std::vector<std::pair<int, int>> runs_;
 };
 
 }  // namespace daxo

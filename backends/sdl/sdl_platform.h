@@ -82,6 +82,8 @@ class SdlPlatform : public Platform {
   // false: there was nowhere to draw it.
   bool PresentRendered();
   bool PresentInMemory();
+  // The overlay's inked rows over `dest`, the stage's top left, `pitch` pixels a row.
+  void BlendRuns(const uint32_t* layer, int width, uint32_t* dest, int pitch) const;
   void SwitchDisplay();
   int WindowSize() const;  // the whole factor of a new window
   void Wait(uint32_t timeout_ms, int also);

@@ -100,6 +100,12 @@ bool SdlPlatform::PresentRendered() {
   return true;
 }
 
+void SdlPlatform::BlendRuns(const uint32_t* layer, int width, uint32_t* dest, int pitch) const {
+  for (const auto& [first, end] : overlay_.runs())
+    BlendOver(layer + static_cast<long>(first) * width, width, width, end - first,
+              dest + static_cast<long>(first) * pitch, pitch);
+}
+
 void SdlPlatform::Present() {
   if (!(renderer_ ? PresentRendered() : PresentInMemory())) return;
   overlay_.Presented();
@@ -128,13 +134,13 @@ bool SdlPlatform::PresentInMemory() {
     auto* pixels = static_cast<uint32_t*>(target->pixels);
     const int pitch = target->pitch / 4;
     scaler_.Scale(pic_->image().pixels.data(), pixels, pitch, fit);
-    if (layer) BlendOver(layer, fit.w, fit.w, fit.h, pixels + static_cast<long>(fit.y) * pitch + fit.x, pitch);
+    if (layer) BlendRuns(layer, fit.w, pixels + static_cast<long>(fit.y) * pitch + fit.x, pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   } else if (layer) {
     // Another layout: the stage and its overlay are put together aside, then blitted.
     composed_.resize(static_cast<size_t>(fit.w) * static_cast<size_t>(fit.h));
     scaler_.Scale(pic_->image().pixels.data(), composed_.data(), fit.w, {0, 0, fit.w, fit.h});
-    BlendOver(layer, fit.w, fit.w, fit.h, composed_.data(), fit.w);
+    BlendRuns(layer, fit.w, composed_.data(), fit.w);
     if (SDL_Surface* whole =
             SDL_CreateRGBSurfaceWithFormatFrom(composed_.data(), fit.w, fit.h, 32, fit.w * 4, SDL_PIXELFORMAT_RGB888)) {
       SDL_BlitSurface(whole, nullptr, target, &stage);

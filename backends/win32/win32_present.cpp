@@ -31,7 +31,11 @@ void Win32Platform::State::Present(HDC dc) {
   if (layer || to.w != Surface::kWidth || to.h != Surface::kHeight) {
     scaled.resize(static_cast<size_t>(to.w) * static_cast<size_t>(to.h));
     scaler.Scale(pixels, scaled.data(), to.w, StageRect{0, 0, to.w, to.h});
-    if (layer) BlendOver(layer, to.w, to.w, to.h, scaled.data(), to.w);
+    if (layer) {
+      for (const auto& [first, end] : overlay.runs())
+        BlendOver(layer + static_cast<long>(first) * to.w, to.w, to.w, end - first,
+                  scaled.data() + static_cast<long>(first) * to.w, to.w);
+    }
     pixels = scaled.data();
   }
   info.bmiHeader.biWidth = to.w;

@@ -35,8 +35,13 @@ until grep -q 'the computer won' <(xdotool search --name 'DAXO' getwindowname %@
   ((SECONDS - start < limit)) || fail "no match ended against the computer"
   sleep 0.25
 done
-sleep 2  # the result's animation, then the title again
-[[ $(mode_of "$WORK/trace.jsonl") == TITLE ]] || fail "the title did not come back (mode $(mode_of "$WORK/trace.jsonl"))"
+# The result's animation, then the title again.
+limit=$((10 * TIME_SCALE)) start=$SECONDS
+until [[ $(mode_of "$WORK/trace.jsonl") == TITLE ]]; do
+  ((SECONDS - start < limit)) || fail "the title did not come back (mode $(mode_of "$WORK/trace.jsonl"))"
+  sleep 0.1
+done
+sleep 0.5  # on the screen
 screenshot
 cp "$WORK/screen.png" "$WORK/after.png"
 xdotool key Escape

@@ -16,6 +16,7 @@ constexpr float kMostWidth = 600;  // a line's, with a margin at either side
 constexpr float kScoreSize = 44, kScoreTop = 196;  // just under the title's name
 constexpr uint32_t kWords = 0xFFFFFF;
 constexpr uint32_t kScore = 0xF47A5E;  // the title's own orange
+constexpr float kBandMargin = 8;  // stage pixels around a band of text: its rim and descenders
 
 }  // namespace
 
@@ -30,8 +31,20 @@ void StatusLayer::Paint(uint32_t* pixels, int width, int height, int stride) {
   changed_ = false;
   if (width <= 0 || height <= 0) return;
   const float scale = static_cast<float>(width) / kStageWidth;
-  if (std::lround(overlay_.scale() * kStageWidth) != width) overlay_ = Overlay(scale);
-  overlay_.Clear();
+  if (std::lround(overlay_.scale() * kStageWidth) != width) {
+    overlay_ = Overlay(scale);
+    bands_.clear();
+  }
+  // Only the bands drawn on last time need clearing, and only those drawn on now
+  // need copying: a few lines are a fraction of a large screen's stage.
+  for (const auto& [first, end] : bands_)
+    for (int y = first; y < end; ++y) std::fill_n(overlay_.row(y), overlay_.width(), 0u);
+  bands_.clear();
+  const auto band = [&](float top, float bottom) {
+    const int first = std::clamp(static_cast<int>(std::floor((top - kBandMargin) * scale)), 0, overlay_.height());
+    const int end = std::clamp(static_cast<int>(std::ceil((bottom + kBandMargin) * scale)), first, overlay_.height());
+    bands_.emplace_back(first, end);
+  };
   const Font& font = Font::BuiltIn();
   float top = kWordsTop;
   for (const std::string& line : lines_) {
@@ -50,14 +63,16 @@ void StatusLayer::Paint(uint32_t* pixels, int width, int height, int stride) {
       while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
   }
-  if (!score_.empty())
+  if (top > kWordsTop) band(kWordsTop, top);
+  if (!score_.empty()) {
     font.DrawOutlined(overlay_, score_, (kStageWidth - font.Width(score_, kScoreSize)) / 2, kScoreTop, kScoreSize,
                       {kScore});
+    band(kScoreTop, kScoreTop + kScoreSize);
+  }
   const int w = std::min(width, overlay_.width()), h = std::min(height, overlay_.height());
-  for (int y = 0; y < h; ++y)
-    std::memcpy(pixels + static_cast<long>(y) * stride,
-                overlay_.pixels().data() + static_cast<long>(y) * overlay_.width(),
-                static_cast<size_t>(w) * sizeof(uint32_t));
+  for (const auto& [first, end] : bands_)
+    for (int y = first; y < std::min(end, h); ++y)
+      std::memcpy(pixels + static_cast<long>(y) * stride, overlay_.row(y), static_cast<size_t>(w) * sizeof(uint32_t));
 }
 
 }  // namespace daxo::menu

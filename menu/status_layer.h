@@ -2,6 +2,7 @@
 // The status lines on the stage: a few words (who plays whom, online play's state)
 // along the top, between the fighters, and the sitting's score under the title's name.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menu/overlay.h"
@@ -23,6 +24,7 @@ class StatusLayer : public StageOverlay {
   std::string score_;
   bool changed_ = false;
   Overlay overlay_;  // kept from paint to paint at the size last shown
+  std::vector<std::pair<int, int>> bands_;  // its rows [first, end) drawn on at the last paint
 };
 
 }  // namespace daxo::menu

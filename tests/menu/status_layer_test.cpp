@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ TEST(StatusLayer, ShowsWhatItIsGivenAndBreaksLongLines) {
   std::vector<uint32_t> words(static_cast<size_t>(stride) * 150 * 2, 0);
   std::copy(big.begin(), big.begin() + static_cast<long>(words.size()), words.begin());
   EXPECT_GT(InkedRows(words, stride, 300).second, 70 * 2.25) << "the long line broke into more than one";
+
+  // Shorter words after longer ones and a score: nothing of the old ones is left.
+  layer.Show({"a draw"}, "");
+  std::fill(big.begin(), big.end(), 0u);
+  layer.Paint(big.data(), w, h, stride);
+  EXPECT_LT(InkedRows(big, stride, h).second, 50 * 2.25);
 
   layer.Show({std::string(10000, 'W') + "\x01\xff"}, "");
   layer.Paint(pixels.data(), 640, 480, 640);  // clipped at the edges, never past them

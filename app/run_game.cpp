@@ -63,8 +63,11 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
     ProgramPlatform made = program.make_platform(program.display ? program.display(command.options) : DisplayChoice{});
     if (program.keys) made.platform->SetKeyMap(program.keys().Map());
     made.platform->SetOverlay(&status_layer);
-    made.set_status = [&stage_status, title = std::move(made.set_status)](const std::string& words) {
+    // Words may come while no pass runs (online, waiting for the other side): they go
+    // on the layer at once.
+    made.set_status = [&stage_status, &status_layer, title = std::move(made.set_status)](const std::string& words) {
       stage_status.SetWords(words);
+      status_layer.Show(stage_status.Lines(), stage_status.Score());
       if (title) title(words);
     };
     std::unique_ptr<RunLayer> layer = files->Layer(*made.platform, made);

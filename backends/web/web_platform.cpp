@@ -11,11 +11,14 @@
 #include "backends/common/keys.h"
 #include "backends/common/sound_files.h"
 #include "backends/web/key_codes.h"
+#include "stage/blend.h"
 #include "stage/surface.h"
 
 // The page's side of the platform, in web_platform.js.
 extern "C" {
 void daxo_present(const uint8_t* rgba, int width, int height);
+void daxo_layer_size(int* size);
+void daxo_present_layer(const uint8_t* rgba, int width, int height);
 void daxo_set_cursor(int visible);
 int daxo_play_effect(const char* name);
 void daxo_stop_effect();
@@ -137,6 +140,34 @@ void WebPlatform::ProcessMessages(WindowEvents& events) {
   if (std::exchange(release_pads_, false)) pads_.Release(events);
   pads_.Look(events);
   if (pic_ && pic_->changed()) Present();
+  if (overlay_.Due()) PresentLayer();
+}
+
+void WebPlatform::PresentLayer() {
+  int size[2] = {0, 0};
+  daxo_layer_size(size);
+  bool repainted = false;
+  const uint32_t* layer = overlay_.For(size[0], size[1], &repainted);
+  if (!layer) {
+    if (layer_shown_) daxo_present_layer(nullptr, 0, 0);
+    layer_shown_ = false;
+  } else {
+    if (repainted || !layer_shown_) {
+      const size_t n = static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]);
+      layer_rgba_.resize(n * 4);
+      uint8_t* out = layer_rgba_.data();
+      for (size_t i = 0; i < n; ++i, out += 4) {
+        const uint32_t p = Unpremultiplied(layer[i]);
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+        out[3] = static_cast<uint8_t>(p >> 24);
+      }
+      daxo_present_layer(layer_rgba_.data(), size[0], size[1]);
+    }
+    layer_shown_ = true;
+  }
+  overlay_.Presented();
 }
 
 void WebPlatform::PassDone(int pass, const std::string& mode, bool paused) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/common/music_device.h"
+#include "backends/common/overlay_cache.h"
 #include "backends/web/web_pads.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
@@ -56,6 +57,7 @@ class WebPlatform : public Platform {
   bool ExecuteMusicCommand(const std::string& command) override;
   double Rnd() override { return random_.Next(); }
   void SetKeyMap(const KeyMap& map) override { keyboard_.SetMap(map); }
+  void SetOverlay(StageOverlay* overlay) override { overlay_.Set(overlay); }
 
   // Tells the page of every pass of the frame loop: its number, the mode the game is
   // in, and whether the run stops there (pause-at).
@@ -77,10 +79,15 @@ class WebPlatform : public Platform {
     int16_t code, shift;
   };
   void Present();
+  // The layer over the stage, on a canvas of its own at the screen's resolution.
+  void PresentLayer();
 
   std::deque<Key> keys_;
   std::bitset<256> held_;  // by key code, as queued
   MappedKeyboard keyboard_;
+  OverlayCache overlay_;
+  std::vector<uint8_t> layer_rgba_;  // the layer as the canvas takes it: straight R, G, B, A bytes
+  bool layer_shown_ = false;
   bool release_pads_ = false;  // at the next look, after the keys queued before it
   WebPads pads_;
   Surface* pic_ = nullptr;

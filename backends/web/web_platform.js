@@ -14,6 +14,42 @@ mergeInto(LibraryManager.library, {
     if (shown) shown();
   },
 
+  // The size the stage is shown at, in the screen's own pixels: [width, height].
+  daxo_layer_size: function(out) {
+    const canvas = Module['canvas'];
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[out >> 2] = canvas ? Math.round(canvas.clientWidth * ratio) : 0;
+    HEAP32[(out >> 2) + 1] = canvas ? Math.round(canvas.clientHeight * ratio) : 0;
+  },
+
+  // Lays the layer's RGBA bytes (straight alpha) over the stage, or takes it away (null).
+  daxo_present_layer: function(rgba, width, height) {
+    const layer = document.getElementById('layer');
+    const canvas = Module['canvas'];
+    if (!layer || !canvas) return;
+    const follow = () => {
+      const box = canvas.getBoundingClientRect();
+      Object.assign(layer.style, {left: box.left + 'px', top: box.top + 'px', width: box.width + 'px',
+                                  height: box.height + 'px'});
+    };
+    if (!Module.daxoLayerFollows) {
+      Module.daxoLayerFollows = true;
+      window.addEventListener('resize', follow);
+    }
+    if (!rgba) {
+      layer.style.display = 'none';
+      return;
+    }
+    if (layer.width !== width || layer.height !== height) {
+      layer.width = width;
+      layer.height = height;
+    }
+    follow();
+    layer.style.display = 'block';
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    layer.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+  },
+
   daxo_set_cursor: function(visible) {
     const canvas = Module['canvas'];
     if (canvas) canvas.style.cursor = visible ? 'default' : 'none';

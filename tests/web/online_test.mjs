@@ -104,6 +104,20 @@ async function runCase({name, link, stun, strangers, desync}, browsers, report) 
         throw new Fail(`A's room link ${JSON.stringify(href)} is not an absolute index.html?join=ROOM&signal=${signal}&trace`);
       }
       const waiting = await waitForStatus(A, 5000, text => /waiting for your friend/i.test(text), '"waiting for your friend to open the link"');
+      // The stage says it too, on the layer over it, along its top: a page in full
+      // screen shows no bar.
+      const layer = await until(3000, () => A.page.evaluate(() => {
+        const layer = document.getElementById('layer'), screen = document.getElementById('screen');
+        if (!layer || layer.style.display !== 'block' || !layer.width) return null;
+        const box = layer.getBoundingClientRect(), under = screen.getBoundingClientRect();
+        const band = layer.getContext('2d').getImageData(0, 0, layer.width, Math.round(layer.height / 6)).data;
+        let inked = 0;
+        for (let i = 3; i < band.length; i += 4) inked += band[i] > 128;
+        return {inked, over: Math.abs(box.left - under.left) < 1 && Math.abs(box.width - under.width) < 1};
+      }), 50);
+      if (!layer || !layer.inked || !layer.over) {
+        throw new Fail(`while waiting, the layer over A's stage shows ${JSON.stringify(layer)}, not the words along its top`);
+      }
       const ready = Date.now() - started;
       roomLink = url.href + (link && !url.searchParams.has('test-link') ? `&test-link=${link}` : '');
       const joined = Date.now();

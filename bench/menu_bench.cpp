@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/overlay_cache.h"
 #include "menu/font.h"
 #include "menu/overlay.h"
+#include "menu/status_layer.h"
 #include "stage/scaler.h"
 
 namespace daxo {
@@ -52,6 +54,25 @@ void BM_MenuPage(benchmark::State& state) {
   state.counters["target_x_memcpy"] = outlined ? 8.0 : 4.0;
 }
 BENCHMARK(BM_MenuPage)->Arg(0)->Arg(1)->UseManualTime();
+
+// The status lines painted anew, as the platform asks when they change: the layer for
+// a 1920 x 1080 screen cleared, the words and the score drawn, and the rows with ink
+// found. It costs a frame that much more, a few times a match; target 4 ms.
+void BM_StatusRepaint(benchmark::State& state) {
+  const StageRect fit = FitStage(1920, 1080);
+  menu::StatusLayer status;
+  OverlayCache cache;
+  cache.Set(&status);
+  int round = 0;
+  for (auto _ : state) {
+    status.Show({round++ % 2 ? "you (left) against the computer (right, normal) - the computer won" : "a draw"},
+                "3 - 2");
+    benchmark::DoNotOptimize(cache.For(fit.w, fit.h));
+    benchmark::ClobberMemory();
+  }
+  state.counters["target_ms"] = 4.0;
+}
+BENCHMARK(BM_StatusRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace daxo

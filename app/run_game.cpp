@@ -54,12 +54,12 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
   int status = 1;
   std::string failure;
   try {
-    // Full screen or a window: as the player last chose with Alt+Enter, unless the
-    // command line says otherwise for this run.
     // What the window's title says, the stage says too: in full screen there is no
     // title. Made before the platform, which shows it until its end.
     StageStatus stage_status;
     menu::StatusLayer status_layer;
+    // Full screen or a window: as the player last chose with Alt+Enter, unless the
+    // command line says otherwise for this run.
     ProgramPlatform made = program.make_platform(program.display ? program.display(command.options) : DisplayChoice{});
     if (program.keys) made.platform->SetKeyMap(program.keys().Map());
     made.platform->SetOverlay(&status_layer);

@@ -84,8 +84,8 @@ int RunGame(std::span<const std::string_view> args, const Program& program) {
       });
     }
     layer->Attach(game);
-    game.AfterEachPass([&](Mode) {
-      stage_status.AfterPass(game.state, layer->pairing());
+    game.AfterEachPass([&](Mode ran) {
+      stage_status.AfterPass(game.state, ran, layer->pairing());
       status_layer.Show(stage_status.Lines(), stage_status.Score());
     });
     status = RunForm1(game);

@@ -27,13 +27,13 @@ void StageStatus::SetWords(const std::string& words) {
   Show();
 }
 
-void StageStatus::AfterPass(const GameState& state, int pairing) {
+void StageStatus::AfterPass(const GameState& state, Mode ran, int pairing) {
   if (pairing != pairing_) {
     pairing_ = pairing;
     wins_[0] = wins_[1] = 0;
     decided_ = false;
   }
-  if (state.MODE == Mode::kGameIn) {
+  if (ran == Mode::kGameIn) {
     showing_ = kMatchPasses;
   } else if (InMatch(state.MODE) && showing_ > 0) {
     --showing_;

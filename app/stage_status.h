@@ -17,9 +17,10 @@ class StageStatus {
 
   // The words the window's title has beside the game's name; empty: none.
   void SetWords(const std::string& words);
-  // After each pass, with the state it left. `pairing` counts the changes of opponent:
-  // the score starts again with each.
-  void AfterPass(const GameState& state, int pairing);
+  // After each pass, with the state it left and the branch that ran (a match is set
+  // up by a pass that ran "GAMEIN" and leaves "GAME"). `pairing` counts the changes of
+  // opponent: the score starts again with each.
+  void AfterPass(const GameState& state, Mode ran, int pairing);
 
   // The words the stage shows now, a line each, and the score ("3 - 2") when it shows
   // one; both empty: nothing, the game's own picture.

@@ -20,36 +20,37 @@ GameState In(Mode mode, int cnt = 0, int16_t winner = 0) {
   return s;
 }
 
-// Plays a match that `winner` wins, `passes` long, from the title back to the title.
+// Plays a match that `winner` wins, `passes` long, from the title back to the title,
+// each pass as the game leaves it: the set-up leaves "GAME", the last frame "DEMO".
 void Match(StageStatus& status, int16_t winner, int passes = 200, int pairing = 0) {
-  status.AfterPass(In(Mode::kGameIn), pairing);
-  for (int i = 0; i < passes; ++i) status.AfterPass(In(Mode::kGame), pairing);
-  status.AfterPass(In(Mode::kDemo, 0, winner), pairing);
-  status.AfterPass(In(Mode::kDemo, 75, winner), pairing);
-  status.AfterPass(In(Mode::kTitle), pairing);
+  status.AfterPass(In(Mode::kGame), Mode::kGameIn, pairing);
+  for (int i = 0; i < passes; ++i) status.AfterPass(In(Mode::kGame), Mode::kGame, pairing);
+  status.AfterPass(In(Mode::kDemo, 0, winner), Mode::kGame, pairing);
+  status.AfterPass(In(Mode::kDemo, 75, winner), Mode::kDemo, pairing);
+  status.AfterPass(In(Mode::kTitle), Mode::kTitleIn, pairing);
 }
 
 TEST(StageStatus, StaysAtTheTitleAndShowsBrieflyInAMatch) {
   StageStatus status;
-  status.AfterPass(In(Mode::kTitle), 0);
+  status.AfterPass(In(Mode::kTitle), Mode::kTitleIn, 0);
   EXPECT_EQ(Lines{}, status.Lines()) << "two people, nothing to say: the game's own picture";
   status.SetWords("waiting for a player in room abc-def");
   EXPECT_EQ(Lines{"waiting for a player in room abc-def"}, status.Lines());
-  for (int i = 0; i < 1000; ++i) status.AfterPass(In(Mode::kTitle), 0);
+  for (int i = 0; i < 1000; ++i) status.AfterPass(In(Mode::kTitle), Mode::kTitle, 0);
   EXPECT_EQ(Lines{"waiting for a player in room abc-def"}, status.Lines()) << "at the title the words stay";
 
   status.SetWords("playing online, 40 ms");
-  status.AfterPass(In(Mode::kGameIn), 0);
+  status.AfterPass(In(Mode::kGame), Mode::kGameIn, 0);  // the set-up leaves "GAME"
   int shown = 0;
   for (int i = 0; i < 600; ++i) {
-    status.AfterPass(In(Mode::kGame), 0);
+    status.AfterPass(In(Mode::kGame), Mode::kGame, 0);
     if (i == 300) status.SetWords("playing online, 45 ms");  // a new figure is no news
     shown += !status.Lines().empty();
   }
   EXPECT_EQ(StageStatus::kMatchPasses - 1, shown) << "in a match only at its start";
   status.SetWords("the other player left");
   EXPECT_EQ(Lines{"the other player left"}, status.Lines()) << "news shows at once, in a match too";
-  for (int i = 0; i < StageStatus::kMatchPasses; ++i) status.AfterPass(In(Mode::kGame), 0);
+  for (int i = 0; i < StageStatus::kMatchPasses; ++i) status.AfterPass(In(Mode::kGame), Mode::kGame, 0);
   EXPECT_EQ(Lines{}, status.Lines());
 }
 
@@ -63,9 +64,9 @@ TEST(StageStatus, KeepsTheSittingsScoreUntilTheOpponentChanges) {
   EXPECT_EQ(Lines{"you (left) against the computer (right, normal)"}, status.Lines());
   EXPECT_EQ("1 - 2", status.Score());
   const int version = status.version();
-  status.AfterPass(In(Mode::kTitle), 0);
+  status.AfterPass(In(Mode::kTitle), Mode::kTitle, 0);
   EXPECT_EQ(version, status.version()) << "nothing new, nothing to paint";
-  status.AfterPass(In(Mode::kTitle), 1);  // another opponent
+  status.AfterPass(In(Mode::kTitle), Mode::kTitle, 1);  // another opponent
   EXPECT_EQ("", status.Score()) << "no match yet against this one";
   EXPECT_EQ(0, status.wins(1) + status.wins(2));
 }

@@ -29,7 +29,17 @@ read -r first last <<<"$(differing_rows "$title")"
 ((first >= 10 && last <= 60)) || fail "the words are not along the top of the title: rows $first to $last"
 
 # Nobody plays the left: the computer wins, and the title comes back with the score.
+# As the match starts the words show a moment along its top, over the sky between the
+# fighters.
 xdotool key space
+limit=$((10 * TIME_SCALE)) start=$SECONDS
+until [[ $(mode_of "$WORK/trace.jsonl") == GAME ]]; do
+  ((SECONDS - start < limit)) || fail "Space did not start a match"
+  sleep 0.05
+done
+screenshot
+cp "$WORK/screen.png" "$WORK/match.png"
+match_pass=$(grep -m1 -n '"MODE":"GAME"' "$WORK/trace.jsonl" | cut -d: -f1)
 limit=$((60 * TIME_SCALE)) start=$SECONDS
 until grep -q 'the computer won' <(xdotool search --name 'DAXO' getwindowname %@ 2>/dev/null); do
   ((SECONDS - start < limit)) || fail "no match ended against the computer"
@@ -57,4 +67,12 @@ convert "$WORK/diff.png" -crop 640x230+0+250 +repage "$WORK/below.png"
 ink() { convert "$1" -colorspace gray -threshold 50% -format '%[fx:mean*w*h]' info:; }
 (($(ink "$WORK/score.png") > 50)) || fail "no score under the game's name"
 (($(ink "$WORK/below.png") == 0)) || fail "below the score the stage is not the game's own picture"
+# The match's first frames, as the replay draws them: the sky along the top is the
+# same in each, so the words are what differs there.
+replay "$WORK/recording.txt" /dev/null --passes "$((match_pass + 3))" --png "$((match_pass + 3)):$WORK/match-own.png"
+stage_of "$WORK/match.png" "$WORK/match-stage.png"
+compare "$WORK/match-stage.png" "$WORK/match-own.png" -compose src -highlight-color white -lowlight-color black \
+  "$WORK/match-diff.png" 2>/dev/null || true
+convert "$WORK/match-diff.png" -crop 340x40+150+20 +repage "$WORK/match-words.png"
+(($(ink "$WORK/match-words.png") > 50)) || fail "as the match started, no words along the top of the stage"
 echo "ok: who plays whom along the top, the score under the name, the rest the game's picture"

@@ -52,6 +52,11 @@ void StatusLayer::Paint(uint32_t* pixels, int width, int height, int stride) {
     std::string_view rest = line;
     while (!rest.empty()) {
       std::string_view part = rest;
+      // At " - " first, where the title's words join who plays whom and who won.
+      const size_t dash = rest.find(" - ");
+      if (font.Width(rest, kWordsSize) > kMostWidth && dash != std::string_view::npos && dash > 0 &&
+          font.Width(rest.substr(0, dash), kWordsSize) <= kMostWidth)
+        part = rest.substr(0, dash);
       while (font.Width(part, kWordsSize) > kMostWidth) {
         const size_t space = part.find_last_of(' ');
         if (space == std::string_view::npos || space == 0) break;
@@ -60,7 +65,10 @@ void StatusLayer::Paint(uint32_t* pixels, int width, int height, int stride) {
       font.DrawOutlined(overlay_, part, (kStageWidth - font.Width(part, kWordsSize)) / 2, top, kWordsSize, {kWords});
       top += kWordsSize + kLineGap;
       rest.remove_prefix(part.size());
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '-')) {
+        if (rest.front() == '-' && !(rest.size() > 1 && rest[1] == ' ')) break;  // a hyphen of a word stays
+        rest.remove_prefix(1);
+      }
     }
   }
   if (top > kWordsTop) band(kWordsTop, top);

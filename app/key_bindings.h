@@ -51,10 +51,12 @@ class KeyBindings {
   KeyMap Map() const;
   bool operator==(const KeyBindings&) const = default;
 
- private:
+  // The eight actions as 0 to 7: player 1's four, then player 2's.
   static size_t Index(const Place& place) {
     return static_cast<size_t>((place.p == 2 ? 4 : 0) + static_cast<int>(place.action));
   }
+
+ private:
   std::array<int16_t, 8> keys_{};
 };
 

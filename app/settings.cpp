@@ -80,7 +80,7 @@ struct KeyLines {
   std::array<int, 8> line{};
   bool any = false;
 
-  static size_t Index(const Place& place) { return (place.p == 2 ? 4 : 0) + static_cast<size_t>(place.action); }
+  static size_t Index(const Place& place) { return KeyBindings::Index(place); }
 
   // One line; one that names no key, or one no action may have, is told and left out.
   void Read(const Place& place, const std::string& value, int number, std::vector<std::string>& notes) {
